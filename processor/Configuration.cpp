@@ -1,5 +1,7 @@
 #include "Processor.h"
 
+#include "editor/Editor.h"
+
 #include <limits>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
@@ -27,8 +29,8 @@ bool Stelvane::isBusesLayoutSupported (const BusesLayout& layouts) const
     return output == juce::AudioChannelSet::stereo() || output == juce::AudioChannelSet::mono();
 }
 
-bool Stelvane::hasEditor() const { return false; }
-juce::AudioProcessorEditor* Stelvane::createEditor() { return nullptr; }
+bool Stelvane::hasEditor() const { return true; }
+juce::AudioProcessorEditor* Stelvane::createEditor() { return new Editor (*this, captureLength); }
 
 void Stelvane::getStateInformation (juce::MemoryBlock&) {}
 void Stelvane::setStateInformation (const void*, int) {}
