@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-juce::AudioBuffer<float> Stelvane::sharedBuffer;
-juce::AudioBuffer<float> Stelvane::sharedTriggerBuffer;
-std::atomic<bool> Stelvane::freshDataReadyToBeUsed { false };
-std::atomic<int> Stelvane::expectedBufferSize { 0 };
-
 Stelvane::Stelvane()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class Stelvane : public juce::AudioProcessor
@@ -46,14 +47,43 @@ public:
 
     // Generator mode.
     void processGeneratorMode (juce::AudioBuffer<float>& buffer, int numSamples, float* channel0, float* channel1);
-    void updateParameters (int highMilliseconds, int lowMilliseconds);
+    // False when the stored sample rate is unusable (not finite or below 1 Hz): the
+    // generator then leaves its increment and lengths as they were and plays silence.
+    bool updateParameters (int highMilliseconds, int lowMilliseconds);
     float generateWaveform (float phaseValue, float unused, int waveformNumber);
     float updatePhaseAndDuration();
+    // Truncates toward zero, with NaN as 0 and values beyond int's range clamped to it.
+    static int truncateToInt (double value) noexcept;
 
-    // Reference channel between instances.
-    void readFromSharedBuffer (juce::AudioBuffer<float>& reference, juce::AudioBuffer<float>& source,
-                               juce::AudioBuffer<float>& trigger, juce::AudioBuffer<float>& triggerSource,
+    // Reference channel between instances: one per process, shared by every instance.
+    //
+    // A small pool of slots, each a tone buffer (2 channels), a marks buffer (1 channel)
+    // and its sample count, handed from thread to thread whole by atomic operations, so
+    // no thread ever reads memory another may be writing or freeing, and none waits.
+    // A generator claims a free slot (only it can see that slot, so it may grow the
+    // memory there), fills it, and publishes it with one exchange into the mailbox
+    // `publishedSlot`; a block that the exchange replaced goes back to the pool. An
+    // analyzer whose block size matches the mailbox takes the slot out with a
+    // compare-exchange, copies it, and returns it to the pool. No free slot, or memory
+    // that cannot grow, means that block is not published (and a waiting, older block
+    // is withdrawn so it is not taken a cycle late).
+    static constexpr int referenceSlotCount = 8;
+    using ReferenceSlots = std::array<juce::AudioBuffer<float>, referenceSlotCount>;
+
+    void readFromSharedBuffer (juce::AudioBuffer<float>& reference, ReferenceSlots& source,
+                               juce::AudioBuffer<float>& trigger, ReferenceSlots& triggerSource,
                                int numSamples);
+
+    // Generator side. beginPublishing stores the size, claims a slot and makes it hold
+    // numSamples samples; it returns the slot, or -1 when this block cannot be published.
+    // finishPublishing hands a filled slot over to the analyzers.
+    static int beginPublishing (int numSamples);
+    static void finishPublishing (int slot, int numSamples);
+    // Publishes a whole block from plain arrays; false when it could not be published.
+    static bool publishToSharedBuffer (const float* tone0, const float* tone1, const float* marks, int numSamples);
+    // Brings the channel back to its state at load time, memory included. Only for
+    // moments when no audio thread is inside the channel (between tests).
+    static void resetReferenceChannel();
 
     // Analyzer mode.
     void processAnalyzerMode (juce::AudioBuffer<float>& buffer, int numSamples, float* channel0, float* channel1);
@@ -101,11 +131,23 @@ private:
     bool isHighSegment = true;
 
 public:
-    // The reference channel: one per process, shared by every instance.
-    static juce::AudioBuffer<float> sharedBuffer;
-    static juce::AudioBuffer<float> sharedTriggerBuffer;
+    // The reference channel (see readFromSharedBuffer). The tone and the marks of the block
+    // published last are in the slot that `publishedSlot` names; each slot's buffers are
+    // touched only by the thread that owns the slot at that moment.
+    static ReferenceSlots sharedBuffer;
+    static ReferenceSlots sharedTriggerBuffer;
+    // A published block is waiting, and the size of the block a generator began last.
+    // The mailbox decides; the flag follows it exactly whenever the instances run one
+    // after another, and may lag behind it for a moment while two audio threads overlap.
     static std::atomic<bool> freshDataReadyToBeUsed;
     static std::atomic<int> expectedBufferSize;
+    // Mailbox: 0 when empty, else (slot + 1) << 32 | block size.
+    static std::atomic<std::uint64_t> publishedSlot;
+    // Bit s set: slot s is free for a generator to claim.
+    static std::atomic<std::uint32_t> freeSlots;
+    // Makes that many coming allocations of the engine fail as if memory ran out (tests).
+    static std::atomic<int> allocationFailuresToSimulate;
+    static bool takeSimulatedAllocationFailure() noexcept;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Stelvane)
@@ -115,3 +157,5 @@ static_assert (std::atomic<float>::is_always_lock_free);
 static_assert (std::atomic<double>::is_always_lock_free);
 static_assert (std::atomic<int>::is_always_lock_free);
 static_assert (std::atomic<bool>::is_always_lock_free);
+static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
+static_assert (std::atomic<std::uint32_t>::is_always_lock_free);
