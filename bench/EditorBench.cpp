@@ -1,0 +1,96 @@
+// One paint of the editor in analyzer mode with full captures, next to the least that such a
+// paint has to draw: the background and the two curves stroked 3 pixels wide.
+#include "BenchSupport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int height = 800;
+
+// A capture that uses every point: a level that drops after a step and recovers.
+void fillCaptures (Stelvane& processor)
+{
+    for (int k = 0; k < Stelvane::captureSize; ++k)
+    {
+        const auto t = static_cast<float> (k);
+        const auto left = 0.35f + 0.6f * std::exp (-t / 40.0f) + 0.25f * (1.0f - std::exp (-t / 900.0f));
+        processor.leftCapture[static_cast<std::size_t> (k)].store (left);
+        processor.rightCapture[static_cast<std::size_t> (k)].store (left * 0.97f + 0.002f * std::sin (t));
+    }
+}
+
+juce::Image makeImage (int width)
+{
+    return juce::Image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+}
+
+void editorPaint (benchmark::State& state)
+{
+    const auto width = static_cast<int> (state.range (0));
+    auto processor = bench::makeProcessor (false, 512);
+    processor->prepareToPlay (bench::sampleRate, 512);
+    processor->editorWidth.store (width);
+    processor->editorHeight.store (height);
+    fillCaptures (*processor);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    if (editor == nullptr)
+    {
+        state.SkipWithError ("the processor has no editor yet");
+        return;
+    }
+    editor->setSize (width, height);
+    auto image = makeImage (width);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        editor->paint (g);
+        // Keeps the meter's line drawn: paint decays the peak, a block would raise it again.
+        processor->peakLevel.store (0.8f, std::memory_order_relaxed);
+    }
+    state.counters["width"] = width;
+}
+
+// The curves as the editor places them with its default zoom (0.8) and offset (10).
+juce::Path curve (const std::array<std::atomic<float>, Stelvane::captureSize>& points, int width)
+{
+    const auto displayWidth = std::max (width, 450);
+    const auto h = static_cast<float> (height);
+    const auto y = [h] (float v) { return (1.0f - 0.8f * v) * h; };
+
+    juce::Path path;
+    path.startNewSubPath (12.0f, juce::jlimit (0.0f, h, y (points[0].load (std::memory_order_relaxed))));
+    for (int k = 1; static_cast<float> (displayWidth) - 12.0f > static_cast<float> (k) && k < Stelvane::captureSize; ++k)
+        path.lineTo (12.0f + static_cast<float> (k),
+                     juce::jlimit (3.0f, h - 3.0f, y (points[static_cast<std::size_t> (k)].load (std::memory_order_relaxed))));
+    return path;
+}
+
+void paintFloor (benchmark::State& state)
+{
+    const auto width = static_cast<int> (state.range (0));
+    auto processor = bench::makeProcessor (false, 512);
+    fillCaptures (*processor);
+    auto image = makeImage (width);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::grey);
+        const auto left = curve (processor->leftCapture, width);
+        const auto right = curve (processor->rightCapture, width);
+        g.setColour (juce::Colours::cyan);
+        g.strokePath (left, juce::PathStrokeType (3.0f), juce::AffineTransform());
+        g.setColour (juce::Colours::lime);
+        g.strokePath (right, juce::PathStrokeType (3.0f), juce::AffineTransform());
+    }
+    state.counters["width"] = width;
+}
+} // namespace
+
+BENCHMARK (editorPaint)->ArgName ("width")->Arg (1600)->Arg (4000)->UseRealTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (paintFloor)->ArgName ("width")->Arg (1600)->Arg (4000)->UseRealTime()->Unit (benchmark::kMicrosecond);
