@@ -168,6 +168,23 @@ TEST_F (RealtimePair, BlocksOfOneSample)
     }
 }
 
+TEST (RealtimeUnprepared, NoSampleRateYet)
+{
+    // Hosts may send blocks before preparing; the generator then plays silence.
+    Stelvane generator;
+    Stelvane analyzer;
+    setPlain (generator, "genMode", 1.0f);
+    Block block;
+
+    for (const int n : blockSizes)
+    {
+        block.fill (n, 0.25f);
+        block.process (generator, n);
+        block.process (analyzer, n);
+    }
+    EXPECT_EQ (generator.peakLevel.load(), 0.0f);
+}
+
 TEST_F (RealtimePair, NonFiniteInput)
 {
     constexpr float inf = std::numeric_limits<float>::infinity();
