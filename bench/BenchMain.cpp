@@ -1,5 +1,5 @@
-// Runs the benchmarks, then says which targets were met. --smoke makes one short pass for CI;
-// the exit code never depends on a time.
+// Runs the benchmarks, then says which targets were met. --smoke makes one short pass for CI.
+// The exit code never depends on a time, only on whether every benchmark could measure.
 #include "Targets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,5 +40,7 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&reporter);
     bench::reportTargets (reporter, smoke);
     benchmark::Shutdown();
-    return 0;
+    // A benchmark that could not measure (no reference arrived, no editor) is a fault; a slow
+    // one is not.
+    return reporter.errors.empty() ? 0 : 1;
 }
