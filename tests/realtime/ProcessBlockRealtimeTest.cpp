@@ -168,6 +168,23 @@ TEST_F (RealtimePair, BlocksOfOneSample)
     }
 }
 
+TEST_F (RealtimePair, MemoryRunningOut)
+{
+    // Failed growth and failed block buffers take their own ways out; those must stay clean too.
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const int n : blockSizes)
+        {
+            Stelvane::allocationFailuresToSimulate.store (round + 1);
+            runCycle (n, n);
+            runCycle (n, n);
+        }
+    }
+    Stelvane::allocationFailuresToSimulate.store (0);
+    runBlockSizes();
+    EXPECT_TRUE (capturedNear (analyzer, 0.5f));
+}
+
 TEST (RealtimeUnprepared, NoSampleRateYet)
 {
     // Hosts may send blocks before preparing; the generator then plays silence.
