@@ -1,0 +1,390 @@
+// stelvane-measure: loads the built plug-in twice into one process, like a DAW, with a
+// processor under test between the generator and the analyzer, and writes the analyzer's
+// window as a PNG. See --help.
+
+#include "CurveReader.h"
+#include "MeasurementChain.h"
+#include "Options.h"
+#include "PluginHost.h"
+#include "ReferenceProcessors.h"
+#include "X11Screen.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+namespace measure
+{
+namespace
+{
+constexpr const char* programName = "stelvane-measure";
+
+void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+std::string jsonString (const juce::String& text)
+{
+    std::string out = "\"";
+
+    for (const char c : text.toStdString())
+    {
+        if (c == '"' || c == '\\')
+            out += std::string ("\\") + c;
+        else if ((unsigned char) c < 0x20)
+            out += "\\u00" + juce::String::toHexString ((int) (unsigned char) c).paddedLeft ('0', 2).toStdString();
+        else
+            out += c;
+    }
+
+    return out + "\"";
+}
+
+std::string parameterSummary (juce::AudioProcessor& processor)
+{
+    std::string out;
+
+    for (auto* parameter : ownParameters (processor))
+        out += " " + parameterIdentifier (*parameter).toStdString() + "=" + plainValueText (*parameter).toStdString();
+
+    return out;
+}
+
+double plainValue (juce::AudioProcessor& processor, const std::string& identifier)
+{
+    return plainValueText (findParameter (processor, identifier)).getDoubleValue();
+}
+
+std::string stelvanePath (const Options& options)
+{
+    return options.pluginPath.empty() ? PluginHost::defaultStelvanePath (options.format) : options.pluginPath;
+}
+
+void applySettings (juce::AudioProcessor& processor, const ParameterSettings& settings)
+{
+    for (const auto& [key, value] : settings)
+        setParameter (processor, key, value);
+}
+
+// Holds the hosted editor as a top-level window at a fixed place on the screen.
+class EditorWindow final : public juce::Component
+{
+public:
+    EditorWindow (std::unique_ptr<juce::AudioProcessorEditor> e, int width, int height)
+        : editor (std::move (e))
+    {
+        setOpaque (true);
+        addAndMakeVisible (*editor);
+        setSize (width, height);
+        setTopLeftPosition (0, 0);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~EditorWindow() override { editor.reset(); }
+
+    void resized() override { editor->setBounds (getLocalBounds()); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+    // A hosted VST3 editor takes its own size when it is attached; ask again once shown.
+    void insistOnSize() { editor->setBounds (getLocalBounds()); }
+
+private:
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+std::unique_ptr<juce::AudioProcessor> makeProcessorUnderTest (PluginHost& host, const Options& options)
+{
+    const auto& which = options.processorUnderTest;
+
+    if (which == "none")
+        return {};
+
+    if (which == "gain")
+        return std::make_unique<PlainGain>();
+
+    if (which == "compressor")
+        return std::make_unique<ReferenceCompressor>();
+
+    const auto format = options.processorFormat.empty() ? PluginHost::guessFormat (which)
+                        : options.processorFormat == "vst3" ? Format::vst3
+                                                            : Format::lv2;
+    return host.load (which, format, options.sampleRate, options.blockSize);
+}
+
+int listParameters (const Options& options)
+{
+    PluginHost host;
+    const auto path = stelvanePath (options);
+    auto instance = host.load (path, options.format, options.sampleRate, options.blockSize);
+    instance->prepareToPlay (options.sampleRate, options.blockSize);
+
+    std::ostringstream out;
+    out << "{\n  \"format\": " << jsonString (options.format == Format::vst3 ? "VST3" : "LV2")
+        << ",\n  \"plugin\": " << jsonString (path) << ",\n  \"parameters\": [";
+
+    const auto parameters = ownParameters (*instance);
+
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+    {
+        auto* parameter = parameters[i];
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+        out << (i == 0 ? "\n" : ",\n") << "    { \"index\": " << i
+            << ", \"identifier\": " << jsonString (parameterIdentifier (*parameter))
+            << ", \"id\": " << jsonString (hosted != nullptr ? hosted->getParameterID() : juce::String())
+            << ", \"name\": " << jsonString (parameter->getName (1024))
+            << ", \"value\": " << jsonString (plainValueText (*parameter)) << " }";
+    }
+
+    auto* bypass = instance->getBypassParameter();
+    out << "\n  ],\n  \"formatBypass\": " << (bypass != nullptr ? jsonString (bypass->getName (1024)) : "null") << "\n}\n";
+    std::cout << out.str();
+
+    instance->releaseResources();
+    return 0;
+}
+
+int stateCheck (const Options& options)
+{
+    PluginHost host;
+    const auto path = stelvanePath (options);
+
+    auto original = host.load (path, options.format, options.sampleRate, options.blockSize);
+    original->prepareToPlay (options.sampleRate, options.blockSize);
+    setParameter (*original, "genMode", "1");
+    applySettings (*original, options.generator);
+    applySettings (*original, options.analyzer);
+
+    // Let the changes reach the plug-in's processor and its parameter tree, as a host would.
+    processSilence (*original, options.blockSize);
+    pump (300);
+
+    juce::MemoryBlock state;
+    original->getStateInformation (state);
+
+    auto restored = host.load (path, options.format, options.sampleRate, options.blockSize);
+    restored->prepareToPlay (options.sampleRate, options.blockSize);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    processSilence (*restored, options.blockSize);
+    pump (300);
+
+    const auto values = [] (juce::AudioProcessor& processor)
+    {
+        std::vector<std::pair<juce::String, juce::String>> result;
+
+        for (auto* parameter : ownParameters (processor))
+            result.emplace_back (parameterIdentifier (*parameter), plainValueText (*parameter));
+
+        return result;
+    };
+
+    const auto saved = values (*original);
+    const auto loaded = values (*restored);
+
+    const auto asJson = [] (const std::vector<std::pair<juce::String, juce::String>>& pairs)
+    {
+        std::string out = "{";
+
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            out += (i == 0 ? " " : ", ") + jsonString (pairs[i].first) + ": " + jsonString (pairs[i].second);
+
+        return out + " }";
+    };
+
+    const bool equal = saved == loaded;
+    std::cout << "{\n  \"stateBytes\": " << state.getSize() << ",\n  \"saved\": " << asJson (saved)
+              << ",\n  \"restored\": " << asJson (loaded) << ",\n  \"equal\": " << (equal ? "true" : "false") << "\n}\n";
+
+    original->releaseResources();
+    restored->releaseResources();
+
+    if (! equal)
+        std::cerr << programName << ": the restored instance differs from the saved one\n";
+
+    return equal ? 0 : 1;
+}
+
+int measureChain (const Options& options)
+{
+    PluginHost host;
+    const auto path = stelvanePath (options);
+    const char* formatText = options.format == Format::vst3 ? "VST3" : "LV2";
+
+    auto generator = host.load (path, options.format, options.sampleRate, options.blockSize);
+    auto analyzer = host.load (path, options.format, options.sampleRate, options.blockSize);
+    auto underTest = makeProcessorUnderTest (host, options);
+
+    generator->prepareToPlay (options.sampleRate, options.blockSize);
+
+    if (underTest != nullptr)
+        underTest->prepareToPlay (options.sampleRate, options.blockSize);
+
+    analyzer->prepareToPlay (options.sampleRate, options.blockSize);
+
+    // After preparing: JUCE's LV2 hosting re-instantiates the plug-in there.
+    setParameter (*generator, "genMode", "1");
+    applySettings (*generator, options.generator);
+    setParameter (*analyzer, "genMode", "0");
+    applySettings (*analyzer, options.analyzer);
+
+    if (underTest != nullptr)
+        applySettings (*underTest, options.processorParameters);
+    else if (! options.processorParameters.empty())
+        throw HostError ("--put-param given without a processor under test (--put)");
+
+    std::cout << "Stelvane " << formatText << ": " << path << "\n"
+              << "A generator:" << parameterSummary (*generator) << "\n"
+              << "processor under test: "
+              << (underTest != nullptr ? underTest->getName().toStdString() + ":" + parameterSummary (*underTest)
+                                       : std::string ("none"))
+              << "\n"
+              << "B analyzer:" << parameterSummary (*analyzer) << "\n";
+
+    ChainSettings chain;
+    chain.sampleRate = options.sampleRate;
+    chain.blockSize = options.blockSize;
+    chain.seconds = options.seconds;
+    chain.threads = options.threads;
+    const auto result = runChain (*generator, underTest.get(), *analyzer, chain);
+
+    std::cout << "chain: " << options.sampleRate << " Hz, " << options.blockSize << "-sample blocks, "
+              << result.blocks << " blocks (" << result.blocks * options.blockSize / options.sampleRate << " s of audio, "
+              << juce::String (result.wallSeconds, 2) << " s to run), "
+              << (options.threads == 1 ? "A, processor under test and B one after another on one audio thread"
+                                       : "A and B on two audio threads at once")
+              << "\n";
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (analyzer->createEditorIfNeeded());
+
+    if (editor == nullptr)
+        throw HostError ("the analyzer instance has no editor");
+
+    juce::Image picture;
+    {
+        EditorWindow window (std::move (editor), options.width, options.height);
+        installErrorHandler();
+        pump (300);
+        window.insistOnSize();
+        installErrorHandler();
+        pump ((int) (options.paintSeconds * 1000.0));
+        picture = grabWindow (window);
+    }
+
+    const auto pngFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.pngPath));
+    pngFile.deleteFile();
+    {
+        juce::FileOutputStream stream (pngFile);
+        juce::PNGImageFormat png;
+
+        if (! stream.openedOk() || ! png.writeImageToStream (picture, stream))
+            throw HostError ("cannot write " + pngFile.getFullPathName().toStdString());
+    }
+
+    std::cout << "analyzer window " << picture.getWidth() << "x" << picture.getHeight() << " written to "
+              << pngFile.getFullPathName() << "\n";
+
+    const auto curves = readCurves (picture);
+
+    if (! options.csvPath.empty())
+    {
+        const auto csvFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.csvPath));
+
+        if (! csvFile.replaceWithText (curvesAsCsv (curves)))
+            throw HostError ("cannot write " + csvFile.getFullPathName().toStdString());
+
+        std::cout << "curve pixels written to " << csvFile.getFullPathName() << "\n";
+    }
+
+    const double yOffset = plainValue (*analyzer, "yOffset");
+    const double yZoom = plainValue (*analyzer, "yZoomFactor");
+    const double window = plainValue (*analyzer, "xZoomFactor");
+
+    std::cout << "gain ratio read from the picture (right channel, lime curve):\n";
+
+    for (const int k : { 0, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048 })
+    {
+        if ((std::size_t) k >= curves.size())
+            break;
+
+        const auto& column = curves[(std::size_t) k];
+        const auto& rows = column.right ? column.right : column.left;
+        std::cout << "  x " << juce::String (column.x).paddedLeft (' ', 4) << "  "
+                  << juce::String (k * window / options.sampleRate * 1000.0, 1).paddedLeft (' ', 7) << " ms  ";
+
+        if (rows)
+            std::cout << juce::String (ratioAtRow (rows->centre, picture.getHeight(), yOffset, yZoom), 3) << "\n";
+        else
+            std::cout << "no curve\n";
+    }
+
+    generator->releaseResources();
+
+    if (underTest != nullptr)
+        underTest->releaseResources();
+
+    analyzer->releaseResources();
+    return 0;
+}
+
+int run (const Options& options)
+{
+    switch (options.mode)
+    {
+        case Options::Mode::listParameters: return listParameters (options);
+        case Options::Mode::stateCheck:     return stateCheck (options);
+        case Options::Mode::measure:        return measureChain (options);
+        case Options::Mode::help:           break;
+    }
+
+    return 0;
+}
+} // namespace
+} // namespace measure
+
+int main (int argc, char* argv[])
+{
+    using namespace measure;
+
+    Options options;
+
+    try
+    {
+        options = parseOptions (std::vector<std::string> (argv + 1, argv + argc));
+    }
+    catch (const OptionError& e)
+    {
+        std::cerr << programName << ": " << e.what() << "\n";
+        return 2;
+    }
+
+    if (options.mode == Options::Mode::help)
+    {
+        std::cout << usageText();
+        return 0;
+    }
+
+    try
+    {
+        OwnXServer xServer;
+
+        if (const char* display = std::getenv ("DISPLAY"); display == nullptr || *display == '\0')
+            xServer.start();
+
+        prepareDisplay();
+
+        int status = 0;
+        {
+            juce::ScopedJuceInitialiser_GUI juce;
+            status = run (options);
+        }
+        return status;
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << programName << ": " << e.what() << "\n";
+        return 1;
+    }
+}

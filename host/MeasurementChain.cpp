@@ -1,0 +1,205 @@
+#include "MeasurementChain.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace measure
+{
+namespace
+{
+constexpr int chainChannels = 2;
+
+// One processor in the chain. It may want more channels than the chain's two (side-chain
+// inputs); those get silence.
+class Stage
+{
+public:
+    Stage (juce::AudioProcessor& p, int blockSize)
+        : processor (p),
+          scratch (juce::jmax (1, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize)
+    {
+        midi.ensureSize (256);
+    }
+
+    void process (juce::AudioBuffer<float>& chain)
+    {
+        const int n = chain.getNumSamples();
+        scratch.setSize (scratch.getNumChannels(), n, false, false, true);
+        const int shared = juce::jmin (chainChannels, scratch.getNumChannels());
+
+        for (int c = 0; c < scratch.getNumChannels(); ++c)
+        {
+            if (c < shared)
+                scratch.copyFrom (c, 0, chain, c, 0, n);
+            else
+                scratch.clear (c, 0, n);
+        }
+
+        midi.clear();
+        processor.processBlock (scratch, midi);
+
+        for (int c = 0; c < chainChannels; ++c)
+            chain.copyFrom (c, 0, scratch, juce::jmin (c, shared - 1), 0, n);
+    }
+
+private:
+    juce::AudioProcessor& processor;
+    juce::AudioBuffer<float> scratch;
+    juce::MidiBuffer midi;
+};
+
+// A short single-producer, single-consumer queue of blocks between the two audio threads.
+class BlockQueue
+{
+public:
+    explicit BlockQueue (int blockSize)
+    {
+        for (auto& slot : slots)
+            slot.setSize (chainChannels, blockSize);
+    }
+
+    bool push (const juce::AudioBuffer<float>& block)
+    {
+        const auto w = written.load (std::memory_order_relaxed);
+
+        if (w - read.load (std::memory_order_acquire) >= slots.size())
+            return false;
+
+        auto& slot = slots[w % slots.size()];
+
+        for (int c = 0; c < chainChannels; ++c)
+            slot.copyFrom (c, 0, block, c, 0, block.getNumSamples());
+
+        written.store (w + 1, std::memory_order_release);
+        return true;
+    }
+
+    bool pop (juce::AudioBuffer<float>& block)
+    {
+        const auto r = read.load (std::memory_order_relaxed);
+
+        if (written.load (std::memory_order_acquire) == r)
+            return false;
+
+        const auto& slot = slots[r % slots.size()];
+
+        for (int c = 0; c < chainChannels; ++c)
+            block.copyFrom (c, 0, slot, c, 0, block.getNumSamples());
+
+        read.store (r + 1, std::memory_order_release);
+        return true;
+    }
+
+private:
+    std::array<juce::AudioBuffer<float>, 2> slots;
+    std::atomic<std::size_t> written { 0 };
+    std::atomic<std::size_t> read { 0 };
+};
+
+void dispatchUntil (const std::atomic<int>& running)
+{
+    while (running.load() > 0)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+} // namespace
+
+ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* underTest,
+                      juce::AudioProcessor& analyzer, const ChainSettings& settings)
+{
+    const auto blocks = (long long) std::ceil (settings.seconds * settings.sampleRate / settings.blockSize);
+    const auto start = std::chrono::steady_clock::now();
+
+    Stage generatorStage (generator, settings.blockSize);
+    std::unique_ptr<Stage> underTestStage;
+
+    if (underTest != nullptr)
+        underTestStage = std::make_unique<Stage> (*underTest, settings.blockSize);
+
+    Stage analyzerStage (analyzer, settings.blockSize);
+    std::atomic<int> running { 0 };
+
+    if (settings.threads == 1)
+    {
+        running = 1;
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> chain (chainChannels, settings.blockSize);
+
+            for (long long b = 0; b < blocks; ++b)
+            {
+                chain.clear();
+                generatorStage.process (chain);
+
+                if (underTestStage != nullptr)
+                    underTestStage->process (chain);
+
+                analyzerStage.process (chain);
+            }
+
+            running = 0;
+        });
+
+        dispatchUntil (running);
+        audio.join();
+    }
+    else
+    {
+        BlockQueue queue (settings.blockSize);
+        running = 2;
+
+        std::thread first ([&]
+        {
+            juce::AudioBuffer<float> chain (chainChannels, settings.blockSize);
+
+            for (long long b = 0; b < blocks; ++b)
+            {
+                chain.clear();
+                generatorStage.process (chain);
+
+                if (underTestStage != nullptr)
+                    underTestStage->process (chain);
+
+                while (! queue.push (chain))
+                    std::this_thread::yield();
+            }
+
+            --running;
+        });
+
+        std::thread second ([&]
+        {
+            juce::AudioBuffer<float> chain (chainChannels, settings.blockSize);
+
+            for (long long b = 0; b < blocks; ++b)
+            {
+                while (! queue.pop (chain))
+                    std::this_thread::yield();
+
+                analyzerStage.process (chain);
+            }
+
+            --running;
+        });
+
+        dispatchUntil (running);
+        first.join();
+        second.join();
+    }
+
+    ChainResult result;
+    result.blocks = blocks;
+    result.wallSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+void processSilence (juce::AudioProcessor& processor, int blockSize)
+{
+    Stage stage (processor, blockSize);
+    juce::AudioBuffer<float> chain (chainChannels, blockSize);
+    chain.clear();
+    stage.process (chain);
+}
+} // namespace measure

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Runs generator -> processor under test -> analyzer block by block on audio threads,
+// while the calling (message) thread keeps dispatching messages.
+namespace measure
+{
+struct ChainSettings
+{
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    double seconds = 3.0;
+    int threads = 1;
+};
+
+struct ChainResult
+{
+    long long blocks = 0;
+    double wallSeconds = 0.0;
+};
+
+// All processors must be prepared with the settings' rate and block size.
+ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* underTest,
+                      juce::AudioProcessor& analyzer, const ChainSettings& settings);
+
+// One block of silence through a processor, e.g. to let it take up parameter changes.
+void processSilence (juce::AudioProcessor& processor, int blockSize);
+} // namespace measure

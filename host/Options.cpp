@@ -1,0 +1,172 @@
+#include "Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace measure
+{
+namespace
+{
+double parseNumber (const std::string& option, const std::string& text)
+{
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod (text.c_str(), &end);
+
+    if (text.empty() || end != text.c_str() + text.size() || errno != 0 || ! std::isfinite (value))
+        throw OptionError (option + ": '" + text + "' is not a number");
+
+    return value;
+}
+
+int parseWhole (const std::string& option, const std::string& text, int minimum, int maximum)
+{
+    const double value = parseNumber (option, text);
+
+    if (std::floor (value) < value || value < minimum || value > maximum)
+        throw OptionError (option + ": '" + text + "' must be a whole number from "
+                           + std::to_string (minimum) + " to " + std::to_string (maximum));
+
+    return (int) value;
+}
+
+std::pair<std::string, std::string> parseSetting (const std::string& option, const std::string& text)
+{
+    const auto equals = text.find ('=');
+
+    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
+        throw OptionError (option + ": '" + text + "' is not of the form name=value");
+
+    return { text.substr (0, equals), text.substr (equals + 1) };
+}
+
+Format parseFormat (const std::string& option, const std::string& text)
+{
+    if (text == "vst3" || text == "VST3")
+        return Format::vst3;
+
+    if (text == "lv2" || text == "LV2")
+        return Format::lv2;
+
+    throw OptionError (option + ": '" + text + "' is not a plug-in format (vst3 or lv2)");
+}
+} // namespace
+
+Options parseOptions (const std::vector<std::string>& arguments)
+{
+    Options options;
+
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+    {
+        const std::string& option = arguments[i];
+
+        const auto value = [&]() -> const std::string&
+        {
+            if (i + 1 >= arguments.size())
+                throw OptionError (option + " needs a value");
+
+            return arguments[++i];
+        };
+
+        if (option == "--help" || option == "-h")
+            options.mode = Options::Mode::help;
+        else if (option == "--list-parameters")
+            options.mode = Options::Mode::listParameters;
+        else if (option == "--state-check")
+            options.mode = Options::Mode::stateCheck;
+        else if (option == "--format")
+            options.format = parseFormat (option, value());
+        else if (option == "--plugin")
+            options.pluginPath = value();
+        else if (option == "--sample-rate")
+        {
+            options.sampleRate = parseNumber (option, value());
+
+            if (options.sampleRate < 8000.0 || options.sampleRate > 768000.0)
+                throw OptionError ("--sample-rate must lie from 8000 to 768000 Hz");
+        }
+        else if (option == "--block-size")
+            options.blockSize = parseWhole (option, value(), 2, 8192);
+        else if (option == "--seconds")
+        {
+            options.seconds = parseNumber (option, value());
+
+            if (options.seconds <= 0.0 || options.seconds > 600.0)
+                throw OptionError ("--seconds must lie above 0 and at most 600");
+        }
+        else if (option == "--threads")
+            options.threads = parseWhole (option, value(), 1, 2);
+        else if (option == "--gen")
+            options.generator.push_back (parseSetting (option, value()));
+        else if (option == "--ana")
+            options.analyzer.push_back (parseSetting (option, value()));
+        else if (option == "--put")
+            options.processorUnderTest = value();
+        else if (option == "--put-format")
+            options.processorFormat = parseFormat (option, value()) == Format::vst3 ? "vst3" : "lv2";
+        else if (option == "--put-param")
+            options.processorParameters.push_back (parseSetting (option, value()));
+        else if (option == "--width")
+            options.width = parseWhole (option, value(), 100, 4000);
+        else if (option == "--height")
+            options.height = parseWhole (option, value(), 100, 1200);
+        else if (option == "--paint-seconds")
+        {
+            options.paintSeconds = parseNumber (option, value());
+
+            if (options.paintSeconds < 0.1 || options.paintSeconds > 60.0)
+                throw OptionError ("--paint-seconds must lie from 0.1 to 60");
+        }
+        else if (option == "--png")
+            options.pngPath = value();
+        else if (option == "--csv")
+            options.csvPath = value();
+        else
+            throw OptionError ("unknown option '" + option + "' (see --help)");
+    }
+
+    if (options.pngPath.empty())
+        throw OptionError ("--png needs a file name");
+
+    return options;
+}
+
+const char* usageText()
+{
+    return R"(usage: stelvane-measure [options]
+
+Loads the Stelvane plug-in twice into this process, like a DAW: instance A as generator
+(genMode 1), then the processor under test, then instance B as analyzer (genMode 0).
+Runs the chain, opens B's window and writes it as a PNG.
+
+  --format vst3|lv2        which Stelvane binary to load (default vst3)
+  --plugin PATH            Stelvane bundle to load (default: the one this build made)
+  --sample-rate HZ         (default 48000)
+  --block-size N           samples per block (default 512)
+  --seconds S              how long the chain runs (default 3)
+  --threads 1|2            1: A, processor under test and B one after another on one
+                           audio thread; 2: A and B on two threads at once, B's input
+                           from a short queue (default 1)
+  --gen ID=VALUE           set a parameter of A by identifier, plain value (repeatable)
+  --ana ID=VALUE           set a parameter of B (repeatable)
+  --put none|gain|compressor|PATH|URI
+                           processor under test: nothing, the built-in gain, the built-in
+                           reference compressor, or an LV2/VST3 plug-in (default none)
+  --put-format vst3|lv2    format of a PATH or URI (default: guessed from it)
+  --put-param NAME=VALUE   parameter of the processor under test, by identifier or name;
+                           gain: gain (dB, default 0); compressor: threshold (dBFS, -20),
+                           ratio (4), attack (ms, 10), release (ms, 100)
+  --width W --height H     analyzer window size (default 1600 x 800)
+  --paint-seconds S        time the window runs before it is read (default 1.5)
+  --png FILE               picture of the analyzer window (default measurement.png)
+  --csv FILE               curve pixels per column: x, then centre, top and bottom row
+                           of the left (cyan) and the right (lime) curve
+  --list-parameters        print the parameters the host sees as JSON and exit
+  --state-check            save A's state (after --gen settings), restore it into a new
+                           instance, print both as JSON; exit 1 when they differ
+
+Without DISPLAY it starts its own Xvfb (4096x1200x24).
+)";
+}
+} // namespace measure

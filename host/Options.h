@@ -1,0 +1,51 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Command-line options of stelvane-measure.
+namespace measure
+{
+enum class Format { vst3, lv2 };
+
+using ParameterSettings = std::vector<std::pair<std::string, std::string>>;
+
+struct Options
+{
+    enum class Mode { measure, listParameters, stateCheck, help };
+
+    Mode mode = Mode::measure;
+    Format format = Format::vst3;   // which Stelvane binary
+    std::string pluginPath;         // empty: the one this build made
+
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    double seconds = 3.0;
+    int threads = 1;                // 1: A, PUT, B on one audio thread; 2: A+PUT and B at once
+
+    ParameterSettings generator;    // --gen id=value, set on instance A
+    ParameterSettings analyzer;     // --ana id=value, set on instance B
+
+    std::string processorUnderTest = "none";   // none, gain, compressor, or an LV2/VST3 path or URI
+    std::string processorFormat;               // "", "lv2" or "vst3" for a path or URI
+    ParameterSettings processorParameters;     // --put-param name=value
+
+    int width = 1600;
+    int height = 800;
+    double paintSeconds = 1.5;      // how long the editor runs before its window is read
+    std::string pngPath = "measurement.png";
+    std::string csvPath;            // curve pixels per column, empty: none
+};
+
+struct OptionError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// Throws OptionError with a message naming the bad option.
+Options parseOptions (const std::vector<std::string>& arguments);
+
+const char* usageText();
+} // namespace measure
