@@ -25,6 +25,8 @@ struct CurveColumn
 };
 
 // The columns where the curves run: from x 12 up to the level meter at the right edge.
+// Point k of a capture lies on the pixel boundary x = 12 + k, so column x shows the stretch
+// between points x - 12 and x - 11.
 std::vector<CurveColumn> readCurves (const juce::Image& window);
 
 std::string curvesAsCsv (const std::vector<CurveColumn>& columns);

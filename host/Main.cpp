@@ -370,7 +370,7 @@ int main (int argc, char* argv[])
     {
         OwnXServer xServer;
 
-        if (const char* display = std::getenv ("DISPLAY"); display == nullptr || *display == '\0')
+        if (const char* display = std::getenv ("DISPLAY"); options.ownXServer || display == nullptr || *display == '\0')
             xServer.start();
 
         prepareDisplay();

@@ -122,6 +122,8 @@ Options parseOptions (const std::vector<std::string>& arguments)
             options.pngPath = value();
         else if (option == "--csv")
             options.csvPath = value();
+        else if (option == "--own-x-server")
+            options.ownXServer = true;
         else
             throw OptionError ("unknown option '" + option + "' (see --help)");
     }
@@ -166,7 +168,11 @@ Runs the chain, opens B's window and writes it as a PNG.
   --state-check            save A's state (after --gen settings), restore it into a new
                            instance, print both as JSON; exit 1 when they differ
 
-Without DISPLAY it starts its own Xvfb (4096x1200x24).
+  --own-x-server           start a private Xvfb even when DISPLAY is set, so that no
+                           other window can cover the analyzer's (used by the tests)
+
+Without DISPLAY it starts its own Xvfb (4096x1200x24). Exit status: 0 done, 1 a plug-in,
+parameter or display problem, 2 a bad option.
 )";
 }
 } // namespace measure

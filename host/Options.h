@@ -37,6 +37,7 @@ struct Options
     double paintSeconds = 1.5;      // how long the editor runs before its window is read
     std::string pngPath = "measurement.png";
     std::string csvPath;            // curve pixels per column, empty: none
+    bool ownXServer = false;        // start a private Xvfb even when DISPLAY is set
 };
 
 struct OptionError : std::runtime_error

@@ -1,0 +1,242 @@
+// End to end: stelvane-measure loads the real bundles twice into one process, runs
+// generator -> processor under test -> analyzer and reads the curve off the analyzer's window.
+
+#include "HostRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int width = 1600;
+constexpr int height = 800;
+constexpr int window = 8;          // default xZoomFactor: samples per captured point
+constexpr double sampleRate = 48000.0;
+
+// y of a gain ratio with the default yOffset 10 and yZoomFactor 0.8.
+double rowOf (double ratio, int h = height)
+{
+    return (11.0 - 10.0 - 0.8 * ratio) * h;
+}
+
+double ratioOf (double row, int h = height)
+{
+    return (1.0 - row / h) / 0.8;
+}
+
+std::string describe (const HostRun& run)
+{
+    return "exit " + std::to_string (run.exitCode) + "\nstdout:\n" + run.out + "\nstderr:\n" + run.err;
+}
+
+class HostFormat : public ::testing::TestWithParam<std::string>
+{
+protected:
+    std::vector<CurvePixel> measure (const std::string& name, std::vector<std::string> arguments)
+    {
+        const auto csv = outputPath (name + "-" + GetParam() + ".csv");
+        arguments.insert (arguments.end(), { "--format", GetParam(), "--csv", csv, "--png",
+                                             outputPath (name + "-" + GetParam() + ".png") });
+        const auto run = runHost (arguments);
+        EXPECT_EQ (run.exitCode, 0) << describe (run);
+        return readCurveCsv (csv);
+    }
+};
+
+TEST_P (HostFormat, MinusSixDecibelsBetweenTheInstancesDrawsAHalfAcrossTheWindow)
+{
+    for (const auto& [w, h] : { std::pair { width, height }, std::pair { 1000, 600 } })
+    {
+        const auto curve = measure ("gain-" + std::to_string (w),
+                                    { "--put", "gain", "--put-param", "gain=-6", "--width", std::to_string (w),
+                                      "--height", std::to_string (h) });
+
+        ASSERT_EQ ((int) curve.size(), w - 12 - 7) << "columns from x 12 up to the level meter";
+
+        for (const auto& pixel : curve)
+        {
+            ASSERT_TRUE (pixel.y().has_value()) << "no curve at x " << pixel.x;
+            EXPECT_NEAR (*pixel.y(), rowOf (0.5, h), 2.0) << "x " << pixel.x << ", window " << w << "x" << h;
+        }
+    }
+}
+
+// The reference compressor's documented law, fed with the generator's square tone: its
+// magnitude is the segment's level, so the analyzer's ratio is the compressor's gain.
+std::vector<double> referenceCompressorGains (int samples, int highLength, int lowLength)
+{
+    const double levelHigh = (float) std::pow (10.0, -6.0 / 20.0);
+    const double levelLow = (float) std::pow (10.0, -20.0 / 20.0);
+    const double threshold = -20.0;
+    const double slope = 1.0 - 1.0 / 4.0;
+    const double attack = std::exp (-1.0 / (0.010 * sampleRate));
+    const double release = std::exp (-1.0 / (0.100 * sampleRate));
+
+    std::vector<double> gains;
+    double envelope = 0.0;
+
+    for (int n = 0; n < samples; ++n)
+    {
+        const bool high = n % (highLength + lowLength) < highLength;
+        const double level = 20.0 * std::log10 (high ? levelHigh : levelLow);
+        const double target = level > threshold ? (threshold - level) * slope : 0.0;
+        const double a = target < envelope ? attack : release;
+        envelope = target + a * (envelope - target);
+        gains.push_back (std::pow (10.0, envelope / 20.0));
+    }
+
+    return gains;
+}
+
+TEST_P (HostFormat, ReferenceCompressorSettlesOnItsStaticGainWithItsAttackTime)
+{
+    // A long low segment lets the compressor recover fully, so the curve starts near 1.
+    const auto curve = measure ("compressor", { "--put", "compressor", "--put-param", "threshold=-20",
+                                                "--put-param", "ratio=4", "--put-param", "attack=10",
+                                                "--put-param", "release=100", "--gen", "durationLow=1000" });
+    ASSERT_FALSE (curve.empty());
+
+    const int highLength = 11520;   // 240 ms
+    const int lowLength = 48000;    // 1000 ms
+    const int step = highLength + lowLength;
+    const auto gains = referenceCompressorGains (step + 20000, highLength, lowLength);
+
+    // Point k is the upper median of the window of ratios that ends at the step + window k.
+    const auto point = [&] (int k)
+    {
+        const int end = step + window * k;
+        std::vector<double> ratios (gains.begin() + end - window + 1, gains.begin() + end + 1);
+        std::sort (ratios.begin(), ratios.end());
+        return ratios[window / 2];
+    };
+
+    const auto at = [&] (int k) { return *curve[(std::size_t) k].y(); };
+
+    for (const int k : { 2, 4, 8, 16, 24, 32, 48, 64, 96, 128, 256, 512, 1000, 1400 })
+    {
+        ASSERT_TRUE (curve[(std::size_t) k].y().has_value()) << "no curve at point " << k;
+
+        // Within one window of samples either way, and 2 px.
+        const double lowest = std::min ({ rowOf (point (k - 1)), rowOf (point (k)), rowOf (point (k + 1)) });
+        const double highest = std::max ({ rowOf (point (k - 1)), rowOf (point (k)), rowOf (point (k + 1)) });
+        EXPECT_GE (at (k), lowest - 2.0) << "point " << k << ": ratio " << ratioOf (at (k)) << ", expected " << point (k);
+        EXPECT_LE (at (k), highest + 2.0) << "point " << k << ": ratio " << ratioOf (at (k)) << ", expected " << point (k);
+    }
+
+    const double staticGain = std::pow (10.0, (-20.0 - -6.0) * 0.75 / 20.0);
+    EXPECT_GT (ratioOf (at (0)), 0.9) << "the curve starts near 1 after the step";
+    EXPECT_NEAR (at (1000), rowOf (staticGain), 2.0) << "settled on the static gain";
+}
+
+TEST_P (HostFormat, SeesTheTenParametersNamedByTheirIdentifiers)
+{
+    const auto run = runHost ({ "--list-parameters", "--format", GetParam() });
+    ASSERT_EQ (run.exitCode, 0) << describe (run);
+
+    std::vector<std::string> expected { "xZoomFactor",  "yZoomFactor", "yOffset",   "outputGainHigh", "outputGainLow",
+                                        "durationHigh", "durationLow", "frequency", "genMode",        "waveform" };
+
+    if (GetParam() == "lv2")   // LV2 hosting lists them sorted by URI
+        std::sort (expected.begin(), expected.end());
+
+    EXPECT_EQ (jsonValues (run.out, "identifier"), expected);
+    EXPECT_EQ (jsonValues (run.out, "name"), expected);
+}
+
+TEST_P (HostFormat, SavedStateRestoresIntoANewInstance)
+{
+    const auto run = runHost ({ "--state-check", "--format", GetParam(), "--gen", "frequency=15000", "--gen",
+                                "durationHigh=145", "--gen", "waveform=0", "--gen", "outputGainLow=-30", "--ana",
+                                "xZoomFactor=16", "--ana", "yOffset=9.5" });
+    ASSERT_EQ (run.exitCode, 0) << describe (run);
+
+    const auto restored = jsonObject (run.out, "restored");
+    ASSERT_EQ (restored.size(), 10u) << run.out;
+
+    const std::vector<std::pair<std::string, double>> expected { { "frequency", 15000.0 }, { "durationHigh", 145.0 },
+                                                                 { "waveform", 0.0 },      { "outputGainLow", -30.0 },
+                                                                 { "xZoomFactor", 16.0 },  { "yOffset", 9.5 },
+                                                                 { "genMode", 1.0 } };
+
+    for (const auto& [identifier, value] : expected)
+        EXPECT_NEAR (std::stod (restored.at (identifier)), value, 1.0e-3) << identifier;
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostFormat, ::testing::Values ("vst3", "lv2"),
+                          [] (const auto& info) { return info.param; });
+
+TEST (Host, ThirdPartyLv2CompressorShowsGainReductionAfterTheStep)
+{
+    // From the lsp-plugins-lv2 package; parameters set by symbol and by name.
+    const auto csv = outputPath ("lsp.csv");
+    const auto run = runHost ({ "--format", "lv2", "--put", "http://lsp-plug.in/plugins/lv2/compressor_stereo",
+                                "--put-param", "Attack threshold=0.1", "--put-param", "at=10", "--put-param", "cr=4",
+                                "--gen", "durationLow=1000", "--csv", csv, "--png", outputPath ("lsp.png") });
+    ASSERT_EQ (run.exitCode, 0) << describe (run);
+
+    const auto curve = readCurveCsv (csv);
+    ASSERT_GT (curve.size(), 1000u);
+
+    const double early = ratioOf (*curve[4].y());
+    const double later = ratioOf (*curve[512].y());
+    EXPECT_GT (early, 0.7) << "just after the step the compressor has not yet reacted";
+    EXPECT_LT (later, 0.5) << "the compressor reduces the gain of the high segment";
+    EXPECT_GT (early - later, 0.3);
+}
+
+TEST (Host, TwoAudioThreadsAtOnceStillDeliverTheReference)
+{
+    // B runs on its own thread at the same time as A; most blocks still meet their reference.
+    const auto csv = outputPath ("threads.csv");
+    const auto run = runHost ({ "--threads", "2", "--put", "gain", "--put-param", "gain=-6", "--csv", csv, "--png",
+                                outputPath ("threads.png") });
+    ASSERT_EQ (run.exitCode, 0) << describe (run);
+
+    const auto curve = readCurveCsv (csv);
+    ASSERT_FALSE (curve.empty());
+    const auto onHalf = std::count_if (curve.begin(), curve.end(), [] (const CurvePixel& pixel)
+    {
+        return pixel.y() && std::abs (*pixel.y() - rowOf (0.5)) <= 2.0;
+    });
+    EXPECT_GT (onHalf * 2, (long) curve.size()) << onHalf << " of " << curve.size() << " columns at 0.5";
+}
+
+TEST (Host, RefusesWhatItCannotDoWithAClearMessage)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    };
+
+    const std::vector<Case> cases {
+        { { "--plugin", "/nonexistent/Stelvane.vst3" }, 1, "does not exist" },
+        { { "--put", "/nonexistent/thing.lv2" }, 1, "does not exist" },
+        { { "--put", "urn:nobody:nothing" }, 1, "no LV2 plug-in found" },
+        { { "--gen", "loudness=3" }, 1, "unknown parameter 'loudness'" },
+        { { "--put", "compressor", "--put-param", "knee=3" }, 1, "unknown parameter 'knee'" },
+        { { "--gen", "frequency=50000" }, 1, "asked for 50000" },
+        { { "--ana", "xZoomFactor=8.5" }, 1, "asked for 8.5" },
+        { { "--block-size", "0" }, 2, "--block-size" },
+        { { "--sample-rate", "fast" }, 2, "not a number" },
+        { { "--format", "au" }, 2, "not a plug-in format" },
+        { { "--gen", "frequency" }, 2, "name=value" },
+        { { "--threads", "3" }, 2, "--threads" },
+        { { "--frobnicate" }, 2, "unknown option" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto arguments = c.arguments;
+        arguments.insert (arguments.end(), { "--seconds", "0.1", "--png", outputPath ("refused.png") });
+        const auto run = runHost (arguments);
+        EXPECT_EQ (run.exitCode, c.exitCode) << describe (run);
+        EXPECT_NE (run.err.find (c.message), std::string::npos) << describe (run);
+    }
+}
+} // namespace
