@@ -11,6 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -43,12 +44,27 @@ std::string jsonString (const juce::String& text)
     return out + "\"";
 }
 
+// A value text for people: numbers to six significant digits (VST3 texts carry float noise).
+std::string tidy (const juce::String& text)
+{
+    char* end = nullptr;
+    const auto utf8 = text.trim().toStdString();
+    const double value = std::strtod (utf8.c_str(), &end);
+
+    if (utf8.empty() || end != utf8.c_str() + utf8.size())
+        return utf8;
+
+    char buffer[32];
+    std::snprintf (buffer, sizeof buffer, "%.6g", value);
+    return buffer;
+}
+
 std::string parameterSummary (juce::AudioProcessor& processor)
 {
     std::string out;
 
     for (auto* parameter : ownParameters (processor))
-        out += " " + parameterIdentifier (*parameter).toStdString() + "=" + plainValueText (*parameter).toStdString();
+        out += " " + parameterIdentifier (*parameter).toStdString() + "=" + tidy (plainValueText (*parameter));
 
     return out;
 }
@@ -302,7 +318,7 @@ int measureChain (const Options& options)
     const double yZoom = plainValue (*analyzer, "yZoomFactor");
     const double window = plainValue (*analyzer, "xZoomFactor");
 
-    std::cout << "gain ratio read from the picture (right channel, lime curve):\n";
+    std::cout << "gain ratio read from the picture (right channel, lime curve), by time after the trigger mark:\n";
 
     for (const int k : { 0, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048 })
     {
