@@ -46,9 +46,9 @@ struct Block
             juce::FloatVectorOperations::fill (storage.getWritePointer (c), value, numSamples);
     }
 
-    void process (Stelvane& processor, int numSamples)
+    void process (Stelvane& processor, int numSamples, int numChannels = 2)
     {
-        juce::AudioBuffer<float> view (storage.getArrayOfWritePointers(), 2, numSamples);
+        juce::AudioBuffer<float> view (storage.getArrayOfWritePointers(), numChannels, numSamples);
         processInRealtimeContext (processor, view, midi);
     }
 };
@@ -157,7 +157,7 @@ TEST_F (RealtimePair, ModeChangesBetweenBlocks)
     }
 }
 
-TEST_F (RealtimePair, BlocksOfOneSample)
+TEST_F (RealtimePair, BlocksTooSmallToProcess)
 {
     for (int k = 0; k < 64; ++k)
     {
@@ -165,6 +165,12 @@ TEST_F (RealtimePair, BlocksOfOneSample)
         EXPECT_EQ (generatorBlock.storage.getSample (0, 0), 0.0f);
         EXPECT_EQ (analyzerBlock.storage.getSample (1, 0), 0.0f);
         runCycle (k % 2 == 0 ? 2 : 3, k % 2 == 0 ? 2 : 3);
+
+        // One channel only, as with a mono layout.
+        generatorBlock.fill (256, 0.25f);
+        generatorBlock.process (generator, 256, 1);
+        analyzerBlock.process (analyzer, 256, 1);
+        EXPECT_EQ (generatorBlock.storage.getSample (0, 255), 0.0f);
     }
 }
 
