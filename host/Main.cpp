@@ -264,10 +264,15 @@ int measureChain (const Options& options)
     chain.blockSize = options.blockSize;
     chain.seconds = options.seconds;
     chain.threads = options.threads;
+    chain.varyBlockSize = options.varyBlockSize;
+    chain.bypassEvery = options.bypassEvery;
     const auto result = runChain (*generator, underTest.get(), *analyzer, chain);
 
-    std::cout << "chain: " << options.sampleRate << " Hz, " << options.blockSize << "-sample blocks, "
-              << result.blocks << " blocks (" << result.blocks * options.blockSize / options.sampleRate << " s of audio, "
+    std::cout << "chain: " << options.sampleRate << " Hz, " << options.blockSize
+              << (options.varyBlockSize ? "-sample blocks at most (sizes vary), " : "-sample blocks, ")
+              << (options.bypassEvery > 0 ? "B bypassed every " + std::to_string (options.bypassEvery) + " blocks, "
+                                          : std::string())
+              << result.blocks << " blocks (" << (double) result.samples / options.sampleRate << " s of audio, "
               << juce::String (result.wallSeconds, 2) << " s to run), "
               << (options.threads == 1 ? "A, processor under test and B one after another on one audio thread"
                                        : "A and B on two audio threads at once")

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace measure
 {
@@ -24,7 +25,7 @@ public:
         midi.ensureSize (256);
     }
 
-    void process (juce::AudioBuffer<float>& chain)
+    void process (juce::AudioBuffer<float>& chain, bool bypassed = false)
     {
         const int n = chain.getNumSamples();
         scratch.setSize (scratch.getNumChannels(), n, false, false, true);
@@ -39,7 +40,11 @@ public:
         }
 
         midi.clear();
-        processor.processBlock (scratch, midi);
+
+        if (bypassed)
+            processor.processBlockBypassed (scratch, midi);
+        else
+            processor.processBlock (scratch, midi);
 
         for (int c = 0; c < chainChannels; ++c)
             chain.copyFrom (c, 0, scratch, juce::jmin (c, shared - 1), 0, n);
@@ -69,6 +74,7 @@ public:
             return false;
 
         auto& slot = slots[w % slots.size()];
+        sizes[w % slots.size()] = block.getNumSamples();
 
         for (int c = 0; c < chainChannels; ++c)
             slot.copyFrom (c, 0, block, c, 0, block.getNumSamples());
@@ -85,6 +91,7 @@ public:
             return false;
 
         const auto& slot = slots[r % slots.size()];
+        block.setSize (chainChannels, sizes[r % slots.size()], false, false, true);
 
         for (int c = 0; c < chainChannels; ++c)
             block.copyFrom (c, 0, slot, c, 0, block.getNumSamples());
@@ -95,9 +102,34 @@ public:
 
 private:
     std::array<juce::AudioBuffer<float>, 2> slots;
+    std::array<int, 2> sizes {};
     std::atomic<std::size_t> written { 0 };
     std::atomic<std::size_t> read { 0 };
 };
+
+// The block size of each cycle, until the run's length is reached: fixed, or varying by a
+// fixed pseudo-random sequence.
+std::vector<int> planBlocks (const ChainSettings& settings)
+{
+    const auto total = (long long) std::ceil (settings.seconds * settings.sampleRate);
+    std::vector<int> sizes;
+    unsigned state = 1;
+
+    for (long long done = 0; done < total; done += sizes.back())
+    {
+        if (settings.varyBlockSize)
+        {
+            state = state * 1103515245u + 12345u;
+            sizes.push_back (1 + (int) ((state >> 8) % (unsigned) settings.blockSize));
+        }
+        else
+        {
+            sizes.push_back (settings.blockSize);
+        }
+    }
+
+    return sizes;
+}
 
 void dispatchUntil (const std::atomic<int>& running)
 {
@@ -109,7 +141,8 @@ void dispatchUntil (const std::atomic<int>& running)
 ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* underTest,
                       juce::AudioProcessor& analyzer, const ChainSettings& settings)
 {
-    const auto blocks = (long long) std::ceil (settings.seconds * settings.sampleRate / settings.blockSize);
+    const auto plan = planBlocks (settings);
+    const auto bypassed = [&] (std::size_t b) { return settings.bypassEvery > 0 && (b + 1) % (std::size_t) settings.bypassEvery == 0; };
     const auto start = std::chrono::steady_clock::now();
 
     Stage generatorStage (generator, settings.blockSize);
@@ -127,16 +160,16 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
         std::thread audio ([&]
         {
             juce::AudioBuffer<float> chain (chainChannels, settings.blockSize);
-
-            for (long long b = 0; b < blocks; ++b)
+            for (std::size_t b = 0; b < plan.size(); ++b)
             {
+                chain.setSize (chainChannels, plan[b], false, false, true);
                 chain.clear();
                 generatorStage.process (chain);
 
                 if (underTestStage != nullptr)
                     underTestStage->process (chain);
 
-                analyzerStage.process (chain);
+                analyzerStage.process (chain, bypassed (b));
             }
 
             running = 0;
@@ -153,9 +186,9 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
         std::thread first ([&]
         {
             juce::AudioBuffer<float> chain (chainChannels, settings.blockSize);
-
-            for (long long b = 0; b < blocks; ++b)
+            for (std::size_t b = 0; b < plan.size(); ++b)
             {
+                chain.setSize (chainChannels, plan[b], false, false, true);
                 chain.clear();
                 generatorStage.process (chain);
 
@@ -173,12 +206,12 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
         {
             juce::AudioBuffer<float> chain (chainChannels, settings.blockSize);
 
-            for (long long b = 0; b < blocks; ++b)
+            for (std::size_t b = 0; b < plan.size(); ++b)
             {
                 while (! queue.pop (chain))
                     std::this_thread::yield();
 
-                analyzerStage.process (chain);
+                analyzerStage.process (chain, bypassed (b));
             }
 
             --running;
@@ -190,7 +223,11 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
     }
 
     ChainResult result;
-    result.blocks = blocks;
+    result.blocks = (long long) plan.size();
+
+    for (const int size : plan)
+        result.samples += size;
+
     result.wallSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     return result;
 }

@@ -12,11 +12,14 @@ struct ChainSettings
     int blockSize = 512;
     double seconds = 3.0;
     int threads = 1;
+    bool varyBlockSize = false;   // each cycle a different size from 1 to blockSize, as some hosts do
+    int bypassEvery = 0;          // every Nth cycle the analyzer runs bypassed (0: never)
 };
 
 struct ChainResult
 {
     long long blocks = 0;
+    long long samples = 0;
     double wallSeconds = 0.0;
 };
 

@@ -97,6 +97,10 @@ Options parseOptions (const std::vector<std::string>& arguments)
         }
         else if (option == "--threads")
             options.threads = parseWhole (option, value(), 1, 2);
+        else if (option == "--vary-block-size")
+            options.varyBlockSize = true;
+        else if (option == "--bypass-analyzer-every")
+            options.bypassEvery = parseWhole (option, value(), 1, 1000000);
         else if (option == "--gen")
             options.generator.push_back (parseSetting (option, value()));
         else if (option == "--ana")
@@ -150,6 +154,9 @@ Runs the chain, opens B's window and writes it as a PNG.
   --threads 1|2            1: A, processor under test and B one after another on one
                            audio thread; 2: A and B on two threads at once, B's input
                            from a short queue (default 1)
+  --vary-block-size        each cycle another block size from 1 to --block-size (the same
+                           for all three), as some hosts deliver them
+  --bypass-analyzer-every N  run B bypassed in every Nth cycle, as a host's bypass does
   --gen ID=VALUE           set a parameter of A by identifier, plain value (repeatable)
   --ana ID=VALUE           set a parameter of B (repeatable)
   --put none|gain|compressor|PATH|URI

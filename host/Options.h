@@ -24,6 +24,8 @@ struct Options
     int blockSize = 512;
     double seconds = 3.0;
     int threads = 1;                // 1: A, PUT, B on one audio thread; 2: A+PUT and B at once
+    bool varyBlockSize = false;
+    int bypassEvery = 0;
 
     ParameterSettings generator;    // --gen id=value, set on instance A
     ParameterSettings analyzer;     // --ana id=value, set on instance B

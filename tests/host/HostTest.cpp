@@ -65,6 +65,21 @@ TEST_P (HostFormat, MinusSixDecibelsBetweenTheInstancesDrawsAHalfAcrossTheWindow
     }
 }
 
+TEST_P (HostFormat, BlockSizesThatChangeEveryCycleAndABypassedAnalyzerKeepTheCurve)
+{
+    // Sizes from 1 to 512 (a 1-sample block is cleared and publishes nothing); every 7th
+    // cycle the host bypasses B, which then captures nothing.
+    const auto curve = measure ("varying", { "--vary-block-size", "--bypass-analyzer-every", "7", "--put", "gain",
+                                             "--put-param", "gain=-6" });
+    ASSERT_EQ ((int) curve.size(), width - 12 - 7);
+
+    for (const auto& pixel : curve)
+    {
+        ASSERT_TRUE (pixel.y().has_value()) << "no curve at x " << pixel.x;
+        EXPECT_NEAR (*pixel.y(), rowOf (0.5), 2.0) << "x " << pixel.x;
+    }
+}
+
 // The reference compressor's documented law, fed with the generator's square tone: its
 // magnitude is the segment's level, so the analyzer's ratio is the compressor's gain.
 std::vector<double> referenceCompressorGains (int samples, int highLength, int lowLength)
