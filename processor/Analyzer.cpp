@@ -63,18 +63,37 @@ struct BlockBuffers
 
 void Stelvane::processAnalyzerMode (juce::AudioBuffer<float>&, int numSamples, float* channel0, float* channel1)
 {
-    BlockBuffers block;
+    juce::AudioBuffer<float> reference, trigger;
 
-    // Out of memory: this block measures nothing, and a waiting reference stays for the next.
-    if (! block.allocate (numSamples))
+    try
+    {
+        // The reference and marks of this block, fresh for every block.
+        STELVANE_ALLOW_ALLOCATION;
+        if (takeSimulatedAllocationFailure())
+            throw std::bad_alloc();
+        reference = juce::AudioBuffer<float> (2, numSamples);
+        trigger = juce::AudioBuffer<float> (1, numSamples);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Out of memory: this block measures nothing, and a waiting reference stays for the
+        // next one. What was had is given back.
+        STELVANE_ALLOW_ALLOCATION;
+        reference = juce::AudioBuffer<float>();
         return;
+    }
 
-    readFromSharedBuffer (block.reference, sharedBuffer, block.trigger, sharedTriggerBuffer, numSamples);
+    readFromSharedBuffer (reference, sharedBuffer, trigger, sharedTriggerBuffer, numSamples);
 
     const int window = std::max (1, std::min (maxWindow, truncateToInt (getFloatKnobValue (xZoomFactor))));
 
-    processAudioAnalysis (numSamples, channel0, channel1, block.reference.getReadPointer (0),
-                          block.reference.getReadPointer (1), block.trigger.getReadPointer (0), window);
+    processAudioAnalysis (numSamples, channel0, channel1, reference.getReadPointer (0), reference.getReadPointer (1),
+                          trigger.getReadPointer (0), window);
+
+    // Frees the block's buffers.
+    STELVANE_ALLOW_ALLOCATION;
+    reference = juce::AudioBuffer<float>();
+    trigger = juce::AudioBuffer<float>();
 }
 
 void Stelvane::processAudioAnalysis (int numSamples, const float* input0, const float* input1,
