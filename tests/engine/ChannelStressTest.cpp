@@ -112,6 +112,10 @@ void expectEverySlotAccountedFor()
     EXPECT_EQ (free + waiting, static_cast<std::size_t> (Stelvane::referenceSlotCount));
 }
 
+class ChannelStress : public ChannelTest
+{
+};
+
 void expectEachIdAtMostOnce (const std::vector<const std::vector<int>*>& logs)
 {
     std::vector<int> all;
@@ -122,7 +126,7 @@ void expectEachIdAtMostOnce (const std::vector<const std::vector<int>*>& logs)
 }
 } // namespace
 
-TEST_F (ChannelTest, OneGeneratorTwoAnalyzersWithPatternBlocks)
+TEST_F (ChannelStress, OneGeneratorTwoAnalyzersWithPatternBlocks)
 {
     constexpr int blocks = 12000;
     std::vector<int> sizeOfId (blocks + 1, 0);
@@ -164,7 +168,7 @@ TEST_F (ChannelTest, OneGeneratorTwoAnalyzersWithPatternBlocks)
     expectEverySlotAccountedFor();
 }
 
-TEST_F (ChannelTest, TwoGeneratorsPublishingAtOnce)
+TEST_F (ChannelStress, TwoGeneratorsPublishingAtOnce)
 {
     constexpr int blocksEach = 6000;
     // Generator 0 publishes the even ids, generator 1 the odd ones.
@@ -318,7 +322,7 @@ struct CheckingAnalyzer
 };
 } // namespace
 
-TEST_F (ChannelTest, GeneratorAndTwoAnalyzerInstancesOnThreeThreads)
+TEST_F (ChannelStress, GeneratorAndTwoAnalyzerInstancesOnThreeThreads)
 {
     StartLine start;
     std::atomic<bool> stop { false };
@@ -340,7 +344,7 @@ TEST_F (ChannelTest, GeneratorAndTwoAnalyzerInstancesOnThreeThreads)
     expectEverySlotAccountedFor();
 }
 
-TEST_F (ChannelTest, TwoGeneratorInstancesAndAnAnalyzerOnThreeThreads)
+TEST_F (ChannelStress, TwoGeneratorInstancesAndAnAnalyzerOnThreeThreads)
 {
     StartLine start;
     std::atomic<bool> stop { false };

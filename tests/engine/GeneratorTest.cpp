@@ -10,6 +10,14 @@ using enginetest::process;
 using enginetest::setPlain;
 using Access = StelvaneTestAccess;
 
+namespace
+{
+// Generator blocks publish into the process-wide channel.
+class GeneratorBlocks : public ChannelTest
+{
+};
+} // namespace
+
 TEST (Generator, ToneFrequencyAndSegmentLengths)
 {
     struct Case { double rate; float frequencyValue; float highMs; float lowMs; double hertz; int high; int low; };
@@ -32,7 +40,7 @@ TEST (Generator, ToneFrequencyAndSegmentLengths)
     }
 }
 
-TEST_F (ChannelTest, DurationsAreTruncatedToWholeMilliseconds)
+TEST_F (GeneratorBlocks, DurationsAreTruncatedToWholeMilliseconds)
 {
     auto processor = makeProcessor (true);
     setPlain (*processor, "durationHigh", 240.9f);
@@ -41,7 +49,7 @@ TEST_F (ChannelTest, DurationsAreTruncatedToWholeMilliseconds)
     EXPECT_EQ (Access::highDurationSamples (*processor), 11520);
 }
 
-TEST_F (ChannelTest, DefaultSquareSteppingBetweenHighAndLowGain)
+TEST_F (GeneratorBlocks, DefaultSquareSteppingBetweenHighAndLowGain)
 {
     auto processor = makeProcessor (true);
     const float high = static_cast<float> (decibelsToGain (-6.0));
@@ -124,7 +132,7 @@ TEST (Generator, PhaseSubtractsOneAtMostOncePerSample)
     EXPECT_DOUBLE_EQ (Access::phase (processor), 0.5);
 }
 
-TEST_F (ChannelTest, ToneRunsOnAcrossBlocksAndAnalyzerBlocks)
+TEST_F (GeneratorBlocks, ToneRunsOnAcrossBlocksAndAnalyzerBlocks)
 {
     auto whole = makeProcessor (true);
     auto split = makeProcessor (true);
@@ -153,7 +161,7 @@ TEST_F (ChannelTest, ToneRunsOnAcrossBlocksAndAnalyzerBlocks)
     EXPECT_EQ (Access::phase (*split), Access::phase (*whole));
 }
 
-TEST_F (ChannelTest, UnusableSampleRateGivesSilenceAndStandsStill)
+TEST_F (GeneratorBlocks, UnusableSampleRateGivesSilenceAndStandsStill)
 {
     const double rates[] = { 0.0, -48000.0, 0.5, std::numeric_limits<double>::quiet_NaN(),
                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
@@ -184,7 +192,7 @@ TEST_F (ChannelTest, UnusableSampleRateGivesSilenceAndStandsStill)
     }
 }
 
-TEST_F (ChannelTest, HugeSampleRateClampsSegmentLengths)
+TEST_F (GeneratorBlocks, HugeSampleRateClampsSegmentLengths)
 {
     auto processor = makeProcessor (true, 1.0e300);
     juce::AudioBuffer<float> block (2, 64);
@@ -195,7 +203,7 @@ TEST_F (ChannelTest, HugeSampleRateClampsSegmentLengths)
         ASSERT_TRUE (std::isfinite (block.getSample (0, i)));
 }
 
-TEST_F (ChannelTest, NaNParametersNeitherCrashNorStickInThePhase)
+TEST_F (GeneratorBlocks, NaNParametersNeitherCrashNorStickInThePhase)
 {
     auto processor = makeProcessor (true);
     setPlain (*processor, "waveform", 0.0f);
