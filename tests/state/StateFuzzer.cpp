@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static Stelvane* const processor = new Stelvane(); // lives for the whole run
