@@ -21,44 +21,6 @@ float ratio (float input, float reference)
 {
     return std::abs (reference) < 0.01f ? 0.0f : std::abs (input / reference);
 }
-
-// This block's reference and marks. Only making and freeing them is exempt from the realtime
-// checks, so the hand-over and the analysis in between stay checked.
-struct BlockBuffers
-{
-    juce::AudioBuffer<float> reference;
-    juce::AudioBuffer<float> trigger;
-
-    // False when memory ran out; nothing is held then.
-    bool allocate (int numSamples)
-    {
-        // The analyzer's two per-block buffers, fresh for every block.
-        STELVANE_ALLOW_ALLOCATION;
-        try
-        {
-            if (Stelvane::takeSimulatedAllocationFailure())
-                throw std::bad_alloc();
-
-            juce::AudioBuffer<float> newReference (2, numSamples);
-            juce::AudioBuffer<float> newTrigger (1, numSamples);
-            reference = std::move (newReference);
-            trigger = std::move (newTrigger);
-            return true;
-        }
-        catch (const std::bad_alloc&)
-        {
-            return false;
-        }
-    }
-
-    ~BlockBuffers()
-    {
-        // Frees the two per-block buffers.
-        STELVANE_ALLOW_ALLOCATION;
-        reference = juce::AudioBuffer<float>();
-        trigger = juce::AudioBuffer<float>();
-    }
-};
 } // namespace
 
 void Stelvane::processAnalyzerMode (juce::AudioBuffer<float>&, int numSamples, float* channel0, float* channel1)
