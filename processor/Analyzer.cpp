@@ -3,6 +3,7 @@
 #include "common/RealtimeAllowance.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -15,6 +16,48 @@ bool ascendingNaNLast (float a, float b)
     if (std::isnan (a))
         return false;
     return std::isnan (b) || a < b;
+}
+
+// Sorts a window into the order ascendingNaNLast gives. Each number's place is its rank: the
+// count of numbers below it, plus equal ones before it. That is branch-free work the compiler
+// vectorises, where a comparison sort on a window of noisy ratios mispredicts about every other
+// branch; with one sort per point it was most of the analyzer's time. NaNs go behind the numbers.
+void sortWindow (float* slots, int count)
+{
+    constexpr int capacity = Stelvane::maxWindow;
+    if (count > capacity)
+    {
+        std::sort (slots, slots + count, ascendingNaNLast);
+        return;
+    }
+
+    std::array<float, capacity> numbers;
+    std::array<float, capacity> nans;
+    int numberCount = 0;
+    int nanCount = 0;
+    for (int s = 0; s < count; ++s)
+    {
+        const float value = slots[s];
+        if (std::isnan (value))
+            nans[static_cast<std::size_t> (nanCount++)] = value;
+        else
+            numbers[static_cast<std::size_t> (numberCount++)] = value;
+    }
+
+    for (int i = 0; i < numberCount; ++i)
+    {
+        const float value = numbers[static_cast<std::size_t> (i)];
+        int rank = 0;
+        // Equal numbers keep their order: those before this one count, those after do not.
+        for (int j = 0; j < i; ++j)
+            rank += static_cast<int> (numbers[static_cast<std::size_t> (j)] <= value);
+        for (int j = i + 1; j < numberCount; ++j)
+            rank += static_cast<int> (numbers[static_cast<std::size_t> (j)] < value);
+        slots[rank] = value;
+    }
+
+    for (int s = 0; s < nanCount; ++s)
+        slots[numberCount + s] = nans[static_cast<std::size_t> (s)];
 }
 
 float ratio (float input, float reference)
@@ -68,8 +111,14 @@ void Stelvane::processAudioAnalysis (int numSamples, const float* input0, const 
     // Sign-extended, so a negative length counts as larger than any index.
     const auto length = static_cast<std::size_t> (static_cast<std::ptrdiff_t> (len));
 
+    // The window slot of sample i is i % window, counted along instead of divided for.
+    int nextSlot = 0;
+
     for (int i = 0; i < numSamples; ++i)
     {
+        const int slot = window > 0 ? nextSlot : i % window;
+        nextSlot = nextSlot + 1 == window ? 0 : nextSlot + 1;
+
         if (! capturing && trigger[i] > 0.5f)
         {
             captureIndex = 0;
@@ -82,7 +131,7 @@ void Stelvane::processAudioAnalysis (int numSamples, const float* input0, const 
             continue;
         }
 
-        const auto s = static_cast<std::size_t> (i % window);
+        const auto s = static_cast<std::size_t> (slot);
         leftWindow[s] = ratio (input0[i], reference0[i]);
         rightWindow[s] = ratio (input1[i], reference1[i]);
 
@@ -100,9 +149,8 @@ void Stelvane::processAccumulatedSamples (int window, int length)
 
     if (window >= 3)
     {
-        const auto end = static_cast<std::ptrdiff_t> (window);
-        std::sort (leftWindow.begin(), leftWindow.begin() + end, ascendingNaNLast);
-        std::sort (rightWindow.begin(), rightWindow.begin() + end, ascendingNaNLast);
+        sortWindow (leftWindow.data(), window);
+        sortWindow (rightWindow.data(), window);
         left = leftWindow[static_cast<std::size_t> (window / 2)];
         right = rightWindow[static_cast<std::size_t> (window / 2)];
     }
