@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace
@@ -70,6 +72,18 @@ juce::Path curve (const std::array<std::atomic<float>, Stelvane::captureSize>& p
     return path;
 }
 
+void drawFloor (juce::Image& image, const Stelvane& processor, int width)
+{
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::grey);
+    const auto left = curve (processor.leftCapture, width);
+    const auto right = curve (processor.rightCapture, width);
+    g.setColour (juce::Colours::cyan);
+    g.strokePath (left, juce::PathStrokeType (3.0f), juce::AffineTransform());
+    g.setColour (juce::Colours::lime);
+    g.strokePath (right, juce::PathStrokeType (3.0f), juce::AffineTransform());
+}
+
 void paintFloor (benchmark::State& state)
 {
     const auto width = static_cast<int> (state.range (0));
@@ -78,19 +92,50 @@ void paintFloor (benchmark::State& state)
     auto image = makeImage (width);
 
     for (auto _ : state)
+        drawFloor (image, *processor, width);
+    state.counters["width"] = width;
+}
+
+// The paint and its floor taken in turns within one loop, so both meet the same clock speed,
+// caches and neighbours: the ratio the target is judged on.
+void paintOverFloor (benchmark::State& state)
+{
+    const auto width = static_cast<int> (state.range (0));
+    auto processor = bench::makeProcessor (false, 512);
+    processor->editorWidth.store (width);
+    processor->editorHeight.store (height);
+    fillCaptures (*processor);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    if (editor == nullptr)
     {
-        juce::Graphics g (image);
-        g.fillAll (juce::Colours::grey);
-        const auto left = curve (processor->leftCapture, width);
-        const auto right = curve (processor->rightCapture, width);
-        g.setColour (juce::Colours::cyan);
-        g.strokePath (left, juce::PathStrokeType (3.0f), juce::AffineTransform());
-        g.setColour (juce::Colours::lime);
-        g.strokePath (right, juce::PathStrokeType (3.0f), juce::AffineTransform());
+        state.SkipWithError ("the processor has no editor yet");
+        return;
     }
+    editor->setSize (width, height);
+    auto image = makeImage (width);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration painting {}, floor {};
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        {
+            juce::Graphics g (image);
+            editor->paint (g);
+        }
+        const auto painted = Clock::now();
+        drawFloor (image, *processor, width);
+        floor += Clock::now() - painted;
+        painting += painted - start;
+        processor->peakLevel.store (0.8f, std::memory_order_relaxed);
+    }
+    state.counters["ratio"] = std::chrono::duration<double> (painting).count()
+                              / std::max (1e-12, std::chrono::duration<double> (floor).count());
     state.counters["width"] = width;
 }
 } // namespace
 
 BENCHMARK (editorPaint)->ArgName ("width")->Arg (1600)->Arg (4000)->UseRealTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (paintFloor)->ArgName ("width")->Arg (1600)->Arg (4000)->UseRealTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (paintOverFloor)->ArgName ("width")->Arg (1600)->Arg (4000)->UseRealTime()->Unit (benchmark::kMicrosecond);

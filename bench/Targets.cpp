@@ -69,6 +69,8 @@ void CollectingReporter::ReportRuns (const std::vector<Run>& runs)
         if (isMedian || seconds.count (key + "#median") == 0)
         {
             seconds[key] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit);
+            for (const auto& [name, counter] : run.counters)
+                counters[key + "/" + name] = counter.value;
             if (isMedian)
                 seconds[key + "#median"] = seconds[key];
         }
@@ -102,9 +104,12 @@ int reportTargets (const CollectingReporter& results, bool smoke)
 
     for (const int width : { 1600, 4000 })
     {
+        // Judged on the two taken in turns in one loop; apart, they drift by more than the margin.
         const auto suffix = "/width:" + std::to_string (width);
-        verdicts.print ("editor paint / bare floor, " + std::to_string (width) + "x800",
-                        ratio (find (results, "editorPaint" + suffix), find (results, "paintFloor" + suffix)), 1.3, "x");
+        std::optional<double> inTurns;
+        if (const auto it = results.counters.find ("paintOverFloor" + suffix + "/ratio"); it != results.counters.end())
+            inTurns = it->second;
+        verdicts.print ("editor paint / bare floor, " + std::to_string (width) + "x800", inTurns, 1.3, "x");
     }
 
     std::printf ("Targets met: %d, missed: %d, not measured: %d\n", verdicts.met, verdicts.missed, verdicts.absent);

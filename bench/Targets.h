@@ -18,6 +18,8 @@ public:
 
     // Keyed "function/arguments", e.g. "generatorToAnalyzer/block:512/window:8".
     std::map<std::string, double> seconds;
+    // Counters that benchmarks report, keyed "function/arguments/counter" (median runs win).
+    std::map<std::string, double> counters;
     std::map<std::string, std::string> errors;
 };
 
