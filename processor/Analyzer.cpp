@@ -69,24 +69,29 @@ float ratio (float input, float reference)
 void Stelvane::processAnalyzerMode (juce::AudioBuffer<float>&, int numSamples, float* channel0, float* channel1)
 {
     juce::AudioBuffer<float> reference, trigger;
+    bool allocated = false;
 
-    try
     {
-        // The reference and marks of this block, fresh for every block.
+        // The reference and marks of this block, fresh for every block; when memory runs out,
+        // also the exception that says so, which lives until the end of its handler.
         STELVANE_ALLOW_ALLOCATION;
-        if (takeSimulatedAllocationFailure())
-            throw std::bad_alloc();
-        reference = juce::AudioBuffer<float> (2, numSamples);
-        trigger = juce::AudioBuffer<float> (1, numSamples);
+        try
+        {
+            if (takeSimulatedAllocationFailure())
+                throw std::bad_alloc();
+            reference = juce::AudioBuffer<float> (2, numSamples);
+            trigger = juce::AudioBuffer<float> (1, numSamples);
+            allocated = true;
+        }
+        catch (const std::bad_alloc&)
+        {
+            reference = juce::AudioBuffer<float>();
+        }
     }
-    catch (const std::bad_alloc&)
-    {
-        // Out of memory: this block measures nothing, and a waiting reference stays for the
-        // next one. What was had is given back.
-        STELVANE_ALLOW_ALLOCATION;
-        reference = juce::AudioBuffer<float>();
+
+    // Out of memory: this block measures nothing, and a waiting reference stays for the next one.
+    if (! allocated)
         return;
-    }
 
     readFromSharedBuffer (reference, sharedBuffer, trigger, sharedTriggerBuffer, numSamples);
 
@@ -112,11 +117,12 @@ void Stelvane::processAudioAnalysis (int numSamples, const float* input0, const 
     const auto length = static_cast<std::size_t> (static_cast<std::ptrdiff_t> (len));
 
     // The window slot of sample i is i % window, counted along instead of divided for.
+    jassert (window >= 1 && window <= maxWindow);
     int nextSlot = 0;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const int slot = window > 0 ? nextSlot : i % window;
+        const int slot = nextSlot;
         nextSlot = nextSlot + 1 == window ? 0 : nextSlot + 1;
 
         if (! capturing && trigger[i] > 0.5f)
