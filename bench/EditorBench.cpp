@@ -29,32 +29,46 @@ juce::Image makeImage (int width)
     return juce::Image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
 }
 
-void editorPaint (benchmark::State& state)
+// A prepared analyzer with full captures and its editor open at the benchmark's width.
+struct OpenEditor
 {
-    const auto width = static_cast<int> (state.range (0));
-    auto processor = bench::makeProcessor (false, 512);
-    processor->prepareToPlay (bench::sampleRate, 512);
-    processor->editorWidth.store (width);
-    processor->editorHeight.store (height);
-    fillCaptures (*processor);
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
-    if (editor == nullptr)
+    explicit OpenEditor (int widthIn) : width (widthIn), image (makeImage (widthIn))
     {
-        state.SkipWithError ("the processor has no editor yet");
-        return;
+        processor->prepareToPlay (bench::sampleRate, 512);
+        processor->editorWidth.store (width);
+        processor->editorHeight.store (height);
+        fillCaptures (*processor);
+        editor.reset (processor->createEditorIfNeeded());
+        if (editor != nullptr)
+            editor->setSize (width, height);
     }
-    editor->setSize (width, height);
-    auto image = makeImage (width);
 
-    for (auto _ : state)
+    void paint()
     {
         juce::Graphics g (image);
         editor->paint (g);
         // Keeps the meter's line drawn: paint decays the peak, a block would raise it again.
         processor->peakLevel.store (0.8f, std::memory_order_relaxed);
     }
-    state.counters["width"] = width;
+
+    int width;
+    juce::Image image;
+    std::unique_ptr<Stelvane> processor = bench::makeProcessor (false, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+void editorPaint (benchmark::State& state)
+{
+    OpenEditor open (static_cast<int> (state.range (0)));
+    if (open.editor == nullptr)
+    {
+        state.SkipWithError ("the processor has no editor yet");
+        return;
+    }
+
+    for (auto _ : state)
+        open.paint();
+    state.counters["width"] = open.width;
 }
 
 // The curves as the editor places them with its default zoom (0.8) and offset (10).
@@ -100,39 +114,27 @@ void paintFloor (benchmark::State& state)
 // caches and neighbours: the ratio the target is judged on.
 void paintOverFloor (benchmark::State& state)
 {
-    const auto width = static_cast<int> (state.range (0));
-    auto processor = bench::makeProcessor (false, 512);
-    processor->editorWidth.store (width);
-    processor->editorHeight.store (height);
-    fillCaptures (*processor);
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
-    if (editor == nullptr)
+    OpenEditor open (static_cast<int> (state.range (0)));
+    if (open.editor == nullptr)
     {
         state.SkipWithError ("the processor has no editor yet");
         return;
     }
-    editor->setSize (width, height);
-    auto image = makeImage (width);
 
     using Clock = std::chrono::steady_clock;
     Clock::duration painting {}, floor {};
     for (auto _ : state)
     {
         const auto start = Clock::now();
-        {
-            juce::Graphics g (image);
-            editor->paint (g);
-        }
+        open.paint();
         const auto painted = Clock::now();
-        drawFloor (image, *processor, width);
+        drawFloor (open.image, *open.processor, open.width);
         floor += Clock::now() - painted;
         painting += painted - start;
-        processor->peakLevel.store (0.8f, std::memory_order_relaxed);
     }
     state.counters["ratio"] = std::chrono::duration<double> (painting).count()
                               / std::max (1e-12, std::chrono::duration<double> (floor).count());
-    state.counters["width"] = width;
+    state.counters["width"] = open.width;
 }
 } // namespace
 
