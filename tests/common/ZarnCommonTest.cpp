@@ -86,13 +86,21 @@ TEST (LinearToExponential, SquareLawWithClamping)
     EXPECT_TRUE (std::isnan (linearToExponential (std::numeric_limits<double>::quiet_NaN(), 20.0, 20000.0)));
 }
 
-TEST (LinearToExponential, DoubleApplicationWithNarrowingGivesTheDefaultTone)
+TEST (LinearToExponential, DoubleApplicationWithNarrowingGivesTheToneFrequency)
 {
+    const auto tone = [] (double control)
+    {
+        const auto f1 = static_cast<float> (linearToExponential (control, 20.0, 20000.0));
+        return static_cast<float> (linearToExponential (f1, 20.0, 20000.0));
+    };
+    EXPECT_EQ (tone (20.0), 20.0f);
+    EXPECT_EQ (tone (20000.0), 20000.0f);
+    EXPECT_EQ (tone (15000.0), 6333.36328125f);
+
     const auto f1 = static_cast<float> (linearToExponential (10000.0, 20.0, 20000.0));
     EXPECT_EQ (f1, 5005.0049f);
-    const auto f2 = static_cast<float> (linearToExponential (f1, 20.0, 20000.0));
-    EXPECT_EQ (f2, 1263.7574462890625f);
-    EXPECT_EQ (floatToStringWithXDecimalPlaces (f2, 0), "1264");
+    EXPECT_EQ (tone (10000.0), 1263.7574462890625f);
+    EXPECT_EQ (floatToStringWithXDecimalPlaces (tone (10000.0), 0), "1264");
 }
 
 TEST (DecibelConversions, FloorsCapsAndNaN)
