@@ -3,61 +3,52 @@
 #include "common/RealtimeAllowance.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <new>
 
 namespace
 {
-// Ascending, with every NaN above every number (+inf included) and NaNs equal among
-// themselves: a strict weak order even when a window holds NaN, which plain < is not.
-bool ascendingNaNLast (float a, float b)
-{
-    if (std::isnan (a))
-        return false;
-    return std::isnan (b) || a < b;
-}
-
-// Sorts a window into the order ascendingNaNLast gives. Each number's place is its rank: the
-// count of numbers below it, plus equal ones before it. That is branch-free work the compiler
-// vectorises, where a comparison sort on a window of noisy ratios mispredicts about every other
-// branch; with one sort per point it was most of the analyzer's time. NaNs go behind the numbers.
+// Sorts a window ascending with every NaN behind every number (+inf included), NaNs equal
+// among themselves: a strict weak order even when a window holds NaN, which plain < is not.
+// Each number's place is its rank: the count of numbers below it, plus equal ones before it.
+// That is branch-free work the compiler vectorises, where a comparison sort on a window of
+// noisy ratios mispredicts about every other branch; with one sort per point it was most of
+// the analyzer's time. No templates inside: clang cannot instantiate them in the clones.
+#if defined(__x86_64__) && defined(__GNUC__)
+// Wider vectors where the machine has them; the same order either way.
+__attribute__ ((target_clones ("avx2", "default")))
+#endif
 void sortWindow (float* slots, int count)
 {
-    constexpr int capacity = Stelvane::maxWindow;
-    if (count > capacity)
-    {
-        std::sort (slots, slots + count, ascendingNaNLast);
-        return;
-    }
+    jassert (count <= Stelvane::maxWindow);
 
-    std::array<float, capacity> numbers;
-    std::array<float, capacity> nans;
+    float numbers[Stelvane::maxWindow];
+    float nans[Stelvane::maxWindow];
     int numberCount = 0;
     int nanCount = 0;
     for (int s = 0; s < count; ++s)
     {
         const float value = slots[s];
         if (std::isnan (value))
-            nans[static_cast<std::size_t> (nanCount++)] = value;
+            nans[nanCount++] = value;
         else
-            numbers[static_cast<std::size_t> (numberCount++)] = value;
+            numbers[numberCount++] = value;
     }
 
     for (int i = 0; i < numberCount; ++i)
     {
-        const float value = numbers[static_cast<std::size_t> (i)];
+        const float value = numbers[i];
         int rank = 0;
         // Equal numbers keep their order: those before this one count, those after do not.
         for (int j = 0; j < i; ++j)
-            rank += static_cast<int> (numbers[static_cast<std::size_t> (j)] <= value);
+            rank += static_cast<int> (numbers[j] <= value);
         for (int j = i + 1; j < numberCount; ++j)
-            rank += static_cast<int> (numbers[static_cast<std::size_t> (j)] < value);
+            rank += static_cast<int> (numbers[j] < value);
         slots[rank] = value;
     }
 
     for (int s = 0; s < nanCount; ++s)
-        slots[numberCount + s] = nans[static_cast<std::size_t> (s)];
+        slots[numberCount + s] = nans[s];
 }
 
 float ratio (float input, float reference)

@@ -289,6 +289,38 @@ TEST_F (Analyzer, NaNAndInfinityInTheWindow)
         processor.processAudioAnalysis (512, in.data(), in.data(), ref.data(), ref.data(), trig.data(), window);
 }
 
+TEST_F (Analyzer, SortedWindowsMatchAComparisonSortWithNaNLast)
+{
+    // The slots keep their sorted order for the next block's seam, so the whole order counts,
+    // not just the median: ties, signed zeros, infinities and NaN included.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = { 0.0f, -0.0f, 0.5f, 0.5f, 1.0f, 2.0f, inf, -inf, qnan, 1.0e-30f, 3.0e38f };
+    const auto nanLast = [] (float a, float b) { return ! std::isnan (a) && (std::isnan (b) || a < b); };
+    juce::Random random (1234);
+
+    for (int trial = 0; trial < 2000; ++trial)
+    {
+        const int window = 3 + random.nextInt (Stelvane::maxWindow - 2);
+        auto& slots = Access::leftWindow (processor);
+        for (int s = 0; s < window; ++s)
+            slots[static_cast<std::size_t> (s)] = values[random.nextInt (static_cast<int> (std::size (values)))];
+        Access::rightWindow (processor) = slots;
+
+        std::vector<float> expected (slots.begin(), slots.begin() + window);
+        std::sort (expected.begin(), expected.end(), nanLast);
+
+        processor.processAccumulatedSamples (window, 3000);
+
+        for (int s = 0; s < window; ++s)
+        {
+            const float got = slots[static_cast<std::size_t> (s)];
+            const float want = expected[static_cast<std::size_t> (s)];
+            ASSERT_TRUE (juce::exactlyEqual (got, want) || (std::isnan (got) && std::isnan (want)))
+                << "window " << window << " slot " << s << ": " << got << " vs " << want;
+        }
+    }
+}
+
 TEST_F (Analyzer, GeneratorBlocksLeaveTheAnalyzerAsItWas)
 {
     auto processor2 = enginetest::makeProcessor (false);
