@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace
@@ -18,7 +19,7 @@ namespace
 // Wider vectors where the machine has them; the same order either way.
 __attribute__ ((target_clones ("avx2", "default")))
 #endif
-void sortWindow (float* slots, int count)
+void rankSortWindow (float* slots, int count)
 {
     jassert (count <= Stelvane::maxWindow);
 
@@ -49,6 +50,50 @@ void sortWindow (float* slots, int count)
 
     for (int s = 0; s < nanCount; ++s)
         slots[numberCount + s] = nans[s];
+}
+
+// Up to 8 values (the default window is 8): a fixed 19-step sorting network of min and max,
+// which beats ranking at this size. NaNs are set aside first; +inf pads the rest, and being
+// the largest number it stays behind the real ones.
+bool networkSortWindow (float* slots, int count)
+{
+    constexpr int size = 8;
+    if (count > size)
+        return false;
+
+    float v[size];
+    int numberCount = 0;
+    for (int s = 0; s < count; ++s)
+        if (! std::isnan (slots[s]))
+            v[numberCount++] = slots[s];
+    const int nanCount = count - numberCount;
+    for (int s = numberCount; s < size; ++s)
+        v[s] = std::numeric_limits<float>::infinity();
+
+    const auto order = [&v] (int a, int b)
+    {
+        const float low = std::min (v[a], v[b]);
+        v[b] = std::max (v[a], v[b]);
+        v[a] = low;
+    };
+    order (0, 2); order (1, 3); order (4, 6); order (5, 7);
+    order (0, 4); order (1, 5); order (2, 6); order (3, 7);
+    order (0, 1); order (2, 3); order (4, 5); order (6, 7);
+    order (2, 4); order (3, 5);
+    order (1, 4); order (3, 6);
+    order (1, 2); order (3, 4); order (5, 6);
+
+    for (int s = 0; s < numberCount; ++s)
+        slots[s] = v[s];
+    for (int s = numberCount; s < numberCount + nanCount; ++s)
+        slots[s] = std::numeric_limits<float>::quiet_NaN();
+    return true;
+}
+
+void sortWindow (float* slots, int count)
+{
+    if (! networkSortWindow (slots, count))
+        rankSortWindow (slots, count);
 }
 
 float ratio (float input, float reference)
