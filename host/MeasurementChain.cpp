@@ -154,6 +154,17 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
     Stage analyzerStage (analyzer, settings.blockSize);
     std::atomic<int> running { 0 };
 
+    // Block b of the chain up to the analyzer: the generator's tone through the processor under test.
+    const auto generateAndProcess = [&] (juce::AudioBuffer<float>& chain, std::size_t b)
+    {
+        chain.setSize (chainChannels, plan[b], false, false, true);
+        chain.clear();
+        generatorStage.process (chain);
+
+        if (underTestStage != nullptr)
+            underTestStage->process (chain);
+    };
+
     if (settings.threads == 1)
     {
         running = 1;
@@ -162,13 +173,7 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
             juce::AudioBuffer<float> chain (chainChannels, settings.blockSize);
             for (std::size_t b = 0; b < plan.size(); ++b)
             {
-                chain.setSize (chainChannels, plan[b], false, false, true);
-                chain.clear();
-                generatorStage.process (chain);
-
-                if (underTestStage != nullptr)
-                    underTestStage->process (chain);
-
+                generateAndProcess (chain, b);
                 analyzerStage.process (chain, bypassed (b));
             }
 
@@ -188,12 +193,7 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
             juce::AudioBuffer<float> chain (chainChannels, settings.blockSize);
             for (std::size_t b = 0; b < plan.size(); ++b)
             {
-                chain.setSize (chainChannels, plan[b], false, false, true);
-                chain.clear();
-                generatorStage.process (chain);
-
-                if (underTestStage != nullptr)
-                    underTestStage->process (chain);
+                generateAndProcess (chain, b);
 
                 while (! queue.push (chain))
                     std::this_thread::yield();
