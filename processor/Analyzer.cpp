@@ -14,11 +14,7 @@ namespace
 // Each number's place is its rank: the count of numbers below it, plus equal ones before it.
 // That is branch-free work the compiler vectorises, where a comparison sort on a window of
 // noisy ratios mispredicts about every other branch; with one sort per point it was most of
-// the analyzer's time. No templates inside: clang cannot instantiate them in the clones.
-#if defined(__x86_64__) && defined(__GNUC__)
-// Wider vectors where the machine has them; the same order either way.
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
+// the analyzer's time.
 void rankSortWindow (float* slots, int count)
 {
     jassert (count <= Stelvane::maxWindow);
