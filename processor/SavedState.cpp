@@ -359,6 +359,62 @@ int SavedState::leadingInteger (const juce::var& value)
     return (int) juce::jlimit<std::int64_t> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), result);
 }
 
+juce::String SavedState::withBoundedExponent (const juce::String& text)
+{
+    // JUCE's reader gathers the exponent's digits in an int; more than a few of them
+    // overflow it. Past five digits the value is 0 or infinite either way.
+    constexpr int maxExponentDigits = 5;
+
+    auto s = text.getCharPointer().findEndOfWhitespace();
+
+    if (*s == '-' || *s == '+')
+        ++s;
+
+    bool pointSeen = false;
+
+    for (;; ++s)
+    {
+        if (*s == '.' && ! pointSeen)
+            pointSeen = true;
+        else if (! s.isDigit())
+            break;
+    }
+
+    if (*s != 'e' && *s != 'E')
+        return text;
+
+    ++s;
+
+    if (*s == '-' || *s == '+')
+        ++s;
+
+    while (*s == '0')
+        ++s;
+
+    auto digitsEnd = s;
+    int digits = 0;
+
+    while (digitsEnd.isDigit())
+    {
+        ++digitsEnd;
+        ++digits;
+    }
+
+    if (digits <= maxExponentDigits)
+        return text;
+
+    return juce::String (text.getCharPointer(), s) + juce::String::repeatedString ("9", maxExponentDigits)
+         + juce::String (digitsEnd);
+}
+
+double SavedState::numberOf (const juce::var& value)
+{
+    if (value.isString())
+        return withBoundedExponent (value.toString()).getDoubleValue();
+
+    return static_cast<double> (value);
+}
+
 void SavedState::completeParameterRecords (juce::ValueTree& restored,
                                            juce::AudioProcessorValueTreeState& parameterTree,
                                            const std::vector<juce::RangedAudioParameter*>& parameters)
@@ -387,7 +443,12 @@ void SavedState::completeParameterRecords (juce::ValueTree& restored,
 
             // Its float conversion of a value beyond float's range is undefined, and NaN
             // would reach the engine.
-            const auto value = static_cast<double> (record.getProperty (valueProperty));
+            const auto& stored = record.getProperty (valueProperty);
+            const auto value = numberOf (stored);
+
+            // The parameter tree converts the text again; it must not meet the long exponent.
+            if (stored.isString() && withBoundedExponent (stored.toString()) != stored.toString())
+                record.setProperty (valueProperty, value, nullptr);
 
             if (std::isnan (value))
                 record.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);

@@ -25,6 +25,13 @@ bool isReadable (const void* data, int sizeInBytes);
 // but saturated at int's range instead of overflowing; 0 when there is none.
 int leadingInteger (const juce::var& value);
 
+// The text with an exponent of more than five digits (after leading zeros) cut to five
+// nines, so that JUCE's number reader, which overflows on longer ones, can take it.
+juce::String withBoundedExponent (const juce::String& text);
+
+// A property's number as juce::var's double conversion reads it, with the exponent bounded.
+double numberOf (const juce::var& value);
+
 // Gives every parameter without a record in `restored` a record holding its current
 // value (so the hand-over keeps that value), and replaces record values that are not a
 // number (NaN: the default) or beyond float's range (clamped to the parameter's range).

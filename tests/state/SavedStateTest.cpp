@@ -171,6 +171,10 @@ TEST_F (SavedStateTest, ValuesThatAreNotNumbersStayDefinedAndInRange)
         { "-inf", 20.0f },
         { "letters", 20.0f },     // reads as 0, clamped into the range
         { "2.5e3xyz", 2500.0f },
+        { "3e3009998090", 20000.0f },         // an exponent too long for an int: still infinite
+        { "-3e+0003009998090", 20.0f },
+        { "3e-3009998090", 20.0f },           // still 0
+        { "1.5e0000000000003", 1500.0f },     // leading zeros do not count
     };
 
     for (const auto& c : cases)
