@@ -1,5 +1,7 @@
 #include "Processor.h"
 
+#include "WindowSort.h"
+
 #include "common/RealtimeAllowance.h"
 
 #include <algorithm>
@@ -9,89 +11,6 @@
 
 namespace
 {
-// Sorts a window ascending with every NaN behind every number (+inf included), NaNs equal
-// among themselves: a strict weak order even when a window holds NaN, which plain < is not.
-// Each number's place is its rank: the count of numbers below it, plus equal ones before it.
-// That is branch-free work the compiler vectorises, where a comparison sort on a window of
-// noisy ratios mispredicts about every other branch; with one sort per point it was most of
-// the analyzer's time.
-void rankSortWindow (float* slots, int count)
-{
-    jassert (count <= Stelvane::maxWindow);
-
-    float numbers[Stelvane::maxWindow];
-    float nans[Stelvane::maxWindow];
-    int numberCount = 0;
-    int nanCount = 0;
-    for (int s = 0; s < count; ++s)
-    {
-        const float value = slots[s];
-        if (std::isnan (value))
-            nans[nanCount++] = value;
-        else
-            numbers[numberCount++] = value;
-    }
-
-    for (int i = 0; i < numberCount; ++i)
-    {
-        const float value = numbers[i];
-        int rank = 0;
-        // Equal numbers keep their order: those before this one count, those after do not.
-        for (int j = 0; j < i; ++j)
-            rank += static_cast<int> (numbers[j] <= value);
-        for (int j = i + 1; j < numberCount; ++j)
-            rank += static_cast<int> (numbers[j] < value);
-        slots[rank] = value;
-    }
-
-    for (int s = 0; s < nanCount; ++s)
-        slots[numberCount + s] = nans[s];
-}
-
-// Up to 8 values (the default window is 8): a fixed 19-step sorting network of min and max,
-// which beats ranking at this size. NaNs are set aside first; +inf pads the rest, and being
-// the largest number it stays behind the real ones.
-bool networkSortWindow (float* slots, int count)
-{
-    constexpr int size = 8;
-    if (count > size)
-        return false;
-
-    float v[size];
-    int numberCount = 0;
-    for (int s = 0; s < count; ++s)
-        if (! std::isnan (slots[s]))
-            v[numberCount++] = slots[s];
-    const int nanCount = count - numberCount;
-    for (int s = numberCount; s < size; ++s)
-        v[s] = std::numeric_limits<float>::infinity();
-
-    const auto order = [&v] (int a, int b)
-    {
-        const float low = std::min (v[a], v[b]);
-        v[b] = std::max (v[a], v[b]);
-        v[a] = low;
-    };
-    order (0, 2); order (1, 3); order (4, 6); order (5, 7);
-    order (0, 4); order (1, 5); order (2, 6); order (3, 7);
-    order (0, 1); order (2, 3); order (4, 5); order (6, 7);
-    order (2, 4); order (3, 5);
-    order (1, 4); order (3, 6);
-    order (1, 2); order (3, 4); order (5, 6);
-
-    for (int s = 0; s < numberCount; ++s)
-        slots[s] = v[s];
-    for (int s = numberCount; s < numberCount + nanCount; ++s)
-        slots[s] = std::numeric_limits<float>::quiet_NaN();
-    return true;
-}
-
-void sortWindow (float* slots, int count)
-{
-    if (! networkSortWindow (slots, count))
-        rankSortWindow (slots, count);
-}
-
 float ratio (float input, float reference)
 {
     return std::abs (reference) < 0.01f ? 0.0f : std::abs (input / reference);
@@ -187,8 +106,8 @@ void Stelvane::processAccumulatedSamples (int window, int length)
 
     if (window >= 3)
     {
-        sortWindow (leftWindow.data(), window);
-        sortWindow (rightWindow.data(), window);
+        WindowSort::sort (leftWindow.data(), window);
+        WindowSort::sort (rightWindow.data(), window);
         left = leftWindow[static_cast<std::size_t> (window / 2)];
         right = rightWindow[static_cast<std::size_t> (window / 2)];
     }

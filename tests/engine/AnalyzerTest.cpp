@@ -302,8 +302,10 @@ TEST_F (Analyzer, SortedWindowsMatchAComparisonSortWithNaNLast)
     {
         const int window = 3 + random.nextInt (Stelvane::maxWindow - 2);
         auto& slots = Access::leftWindow (processor);
+        // Odd trials: distinct numbers, which a wrong step in a sorting network cannot hide among ties.
         for (int s = 0; s < window; ++s)
-            slots[static_cast<std::size_t> (s)] = values[random.nextInt (static_cast<int> (std::size (values)))];
+            slots[static_cast<std::size_t> (s)] = trial % 2 == 0 ? values[random.nextInt (static_cast<int> (std::size (values)))]
+                                                                : random.nextFloat() * 4.0f;
         Access::rightWindow (processor) = slots;
 
         std::vector<float> expected (slots.begin(), slots.begin() + window);
