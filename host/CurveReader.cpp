@@ -1,5 +1,6 @@
 #include "CurveReader.h"
 
+#include <cstdlib>
 #include <sstream>
 
 namespace measure
@@ -75,6 +76,16 @@ std::vector<CurveColumn> readCurves (const juce::Image& window)
     }
 
     return columns;
+}
+
+bool showsEditorBackground (const juce::Image& window)
+{
+    if (window.getWidth() < 3 || window.getHeight() < 1)
+        return false;
+
+    const auto probe = window.getPixelAt (2, window.getHeight() / 2);
+    const auto near = [] (juce::uint8 value) { return std::abs ((int) value - 0x80) <= 2; };
+    return near (probe.getRed()) && near (probe.getGreen()) && near (probe.getBlue());
 }
 
 std::string curvesAsCsv (const std::vector<CurveColumn>& columns)

@@ -29,6 +29,10 @@ struct CurveColumn
 // between points x - 12 and x - 11.
 std::vector<CurveColumn> readCurves (const juce::Image& window);
 
+// True once the editor has painted the window: its grey background shows at the left edge,
+// where nothing else is drawn, instead of the black that the host's own window starts with.
+bool showsEditorBackground (const juce::Image& window);
+
 std::string curvesAsCsv (const std::vector<CurveColumn>& columns);
 
 // Gain ratio drawn at row y, given the window height and the analyzer's yOffset and yZoomFactor.

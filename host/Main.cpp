@@ -21,6 +21,7 @@ namespace measure
 namespace
 {
 constexpr const char* programName = "stelvane-measure";
+constexpr int maxPaintWaitMs = 10000;
 
 void pump (int milliseconds)
 {
@@ -292,6 +293,17 @@ int measureChain (const Options& options)
         installErrorHandler();
         pump ((int) (options.paintSeconds * 1000.0));
         picture = grabWindow (window);
+
+        // On a loaded machine the first paint can come late; a picture without it is empty.
+        for (int waited = 0; ! showsEditorBackground (picture) && waited < maxPaintWaitMs; waited += 100)
+        {
+            pump (100);
+            picture = grabWindow (window);
+        }
+
+        if (! showsEditorBackground (picture))
+            std::cerr << programName << ": the editor had not painted its window after "
+                      << options.paintSeconds + maxPaintWaitMs / 1000.0 << " s; the picture may be empty\n";
     }
 
     const auto pngFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.pngPath));

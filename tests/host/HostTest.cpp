@@ -196,6 +196,7 @@ TEST (Host, ThirdPartyLv2CompressorShowsGainReductionAfterTheStep)
     const auto curve = readCurveCsv (csv);
     ASSERT_GT (curve.size(), 1000u);
 
+    ASSERT_TRUE (curve[4].y().has_value() && curve[512].y().has_value()) << "no curve drawn\n" << describe (run);
     const double early = ratioOf (*curve[4].y());
     const double later = ratioOf (*curve[512].y());
     EXPECT_GT (early, 0.7) << "just after the step the compressor has not yet reacted";
