@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <new>
+
+static_assert (Stelvane::maxWindow <= WindowSort::maxCount, "every window must fit the sort");
 
 namespace
 {

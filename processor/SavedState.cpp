@@ -443,7 +443,7 @@ void SavedState::completeParameterRecords (juce::ValueTree& restored,
 
             // Its float conversion of a value beyond float's range is undefined, and NaN
             // would reach the engine.
-            const auto& stored = record.getProperty (valueProperty);
+            const auto stored = record.getProperty (valueProperty);
             const auto value = numberOf (stored);
 
             // The parameter tree converts the text again; it must not meet the long exponent.
