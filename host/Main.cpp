@@ -21,7 +21,8 @@ namespace measure
 namespace
 {
 constexpr const char* programName = "stelvane-measure";
-constexpr int maxPaintWaitMs = 10000;
+constexpr int paintWaitMs = 3000;
+constexpr int maxEditorAttempts = 3;
 
 void pump (int milliseconds)
 {
@@ -112,6 +113,47 @@ public:
 private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
+
+// Opens the analyzer's editor in a window, lets it paint and reads the window back.
+juce::Image pictureOfEditor (juce::AudioProcessor& analyzer, const Options& options)
+{
+    juce::Image picture;
+
+    // Now and then a hosted LV2 editor never paints its first frame, however long it is given;
+    // a new editor does.
+    for (int attempt = 1; attempt <= maxEditorAttempts; ++attempt)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (analyzer.createEditorIfNeeded());
+
+        if (editor == nullptr)
+            throw HostError ("the analyzer instance has no editor");
+
+        EditorWindow window (std::move (editor), options.width, options.height);
+        installErrorHandler();
+        pump (300);
+        window.insistOnSize();
+        installErrorHandler();
+        pump ((int) (options.paintSeconds * 1000.0));
+        picture = grabWindow (window);
+
+        // On a loaded machine the first paint can also just come late.
+        for (int waited = 0; ! showsEditorBackground (picture) && waited < paintWaitMs; waited += 100)
+        {
+            pump (100);
+            picture = grabWindow (window);
+        }
+
+        if (showsEditorBackground (picture))
+            return picture;
+
+        std::cerr << programName << ": the editor had not painted its window after "
+                  << options.paintSeconds + (300 + paintWaitMs) / 1000.0 << " s (attempt " << attempt << " of "
+                  << maxEditorAttempts << ")\n";
+    }
+
+    std::cerr << programName << ": the picture may be empty\n";
+    return picture;
+}
 
 std::unique_ptr<juce::AudioProcessor> makeProcessorUnderTest (PluginHost& host, const Options& options)
 {
@@ -279,32 +321,7 @@ int measureChain (const Options& options)
                                        : "A and B on two audio threads at once")
               << "\n";
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (analyzer->createEditorIfNeeded());
-
-    if (editor == nullptr)
-        throw HostError ("the analyzer instance has no editor");
-
-    juce::Image picture;
-    {
-        EditorWindow window (std::move (editor), options.width, options.height);
-        installErrorHandler();
-        pump (300);
-        window.insistOnSize();
-        installErrorHandler();
-        pump ((int) (options.paintSeconds * 1000.0));
-        picture = grabWindow (window);
-
-        // On a loaded machine the first paint can come late; a picture without it is empty.
-        for (int waited = 0; ! showsEditorBackground (picture) && waited < maxPaintWaitMs; waited += 100)
-        {
-            pump (100);
-            picture = grabWindow (window);
-        }
-
-        if (! showsEditorBackground (picture))
-            std::cerr << programName << ": the editor had not painted its window after "
-                      << options.paintSeconds + maxPaintWaitMs / 1000.0 << " s; the picture may be empty\n";
-    }
+    const auto picture = pictureOfEditor (*analyzer, options);
 
     const auto pngFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.pngPath));
     pngFile.deleteFile();
