@@ -9,12 +9,21 @@
 #include <new>
 
 static_assert (Stelvane::maxWindow <= WindowSort::maxCount, "every window must fit the sort");
+static_assert ((Stelvane::maxWindow & (Stelvane::maxWindow - 1)) == 0, "the ratio ring wraps with its counter");
 
 namespace
 {
 float ratio (float input, float reference)
 {
     return std::abs (reference) < 0.01f ? 0.0f : std::abs (input / reference);
+}
+
+// Sign-extended, so a negative length counts as larger than any index; and no capture
+// records more points than the arrays hold.
+std::size_t pointsToRecord (int length) noexcept
+{
+    const auto requested = static_cast<std::size_t> (static_cast<std::ptrdiff_t> (length));
+    return std::min (requested, static_cast<std::size_t> (Stelvane::captureSize));
 }
 } // namespace
 
@@ -65,38 +74,57 @@ void Stelvane::processAudioAnalysis (int numSamples, const float* input0, const 
     if (numSamples < 1)
         return;
 
-    // Sign-extended, so a negative length counts as larger than any index.
-    const auto length = static_cast<std::size_t> (static_cast<std::ptrdiff_t> (len));
+    const auto length = pointsToRecord (len);
 
-    // The window slot of sample i is i % window, counted along instead of divided for.
     jassert (window >= 1 && window <= maxWindow);
-    int nextSlot = 0;
+    // A new window width starts a fresh window on this block's first sample; its point still
+    // takes the latest ratios, whatever width gathered them.
+    if (window != lastWindow)
+    {
+        lastWindow = window;
+        windowSlot = 0;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const int slot = nextSlot;
-        nextSlot = nextSlot + 1 == window ? 0 : nextSlot + 1;
-
         if (! capturing && trigger[i] > 0.5f)
         {
             captureIndex = 0;
             capturing = true;
         }
 
-        if (captureIndex >= length)
-        {
+        const bool recording = captureIndex < length;
+        if (! recording)
             capturing = false;
+
+        const auto newest = static_cast<std::size_t> (ratioCount % maxWindow);
+        leftRatios[newest] = ratio (input0[i], reference0[i]);
+        rightRatios[newest] = ratio (input1[i], reference1[i]);
+        ++ratioCount;
+
+        const int slot = windowSlot;
+        windowSlot = windowSlot + 1 == window ? 0 : windowSlot + 1;
+
+        if (slot != 0 || ! recording)
             continue;
-        }
 
-        const auto s = static_cast<std::size_t> (slot);
-        leftWindow[s] = ratio (input0[i], reference0[i]);
-        rightWindow[s] = ratio (input1[i], reference1[i]);
-
-        if (s != 0)
-            continue;
-
+        gatherWindow (window);
         processAccumulatedSamples (window, len);
+    }
+}
+
+void Stelvane::gatherWindow (int window) noexcept
+{
+    const auto newest = ratioCount - 1u;
+    leftWindow[0] = leftRatios[newest % maxWindow];
+    rightWindow[0] = rightRatios[newest % maxWindow];
+
+    const auto oldest = newest - static_cast<std::uint32_t> (window);
+    for (int s = 1; s < window; ++s)
+    {
+        const auto k = static_cast<std::size_t> ((oldest + static_cast<std::uint32_t> (s)) % maxWindow);
+        leftWindow[static_cast<std::size_t> (s)] = leftRatios[k];
+        rightWindow[static_cast<std::size_t> (s)] = rightRatios[k];
     }
 }
 
@@ -118,14 +146,13 @@ void Stelvane::processAccumulatedSamples (int window, int length)
         right = rightWindow[0] < rightWindow[1] ? rightWindow[1] : rightWindow[0];
     }
 
-    if (captureIndex <= static_cast<std::size_t> (captureSize - 1))
+    if (captureIndex < static_cast<std::size_t> (captureSize))
     {
         leftCapture[captureIndex].store (left, std::memory_order_release);
         rightCapture[captureIndex].store (right, std::memory_order_release);
+        ++captureIndex;
     }
 
-    captureIndex = captureIndex + 1 > static_cast<std::size_t> (captureSize - 1) ? 0 : captureIndex + 1;
-
-    if (captureIndex >= static_cast<std::size_t> (static_cast<std::ptrdiff_t> (length)))
+    if (captureIndex >= pointsToRecord (length))
         capturing = false;
 }

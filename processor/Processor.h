@@ -54,6 +54,9 @@ public:
     float updatePhaseAndDuration();
     // Truncates toward zero, with NaN as 0 and values beyond int's range clamped to it.
     static int truncateToInt (double value) noexcept;
+    // A duration in whole milliseconds: truncated, except that a value within a thousandth
+    // of a millisecond of a whole number counts as that number.
+    static int wholeMilliseconds (float value) noexcept;
 
     // Reference channel between instances: one per process, shared by every instance.
     //
@@ -90,6 +93,9 @@ public:
     void processAudioAnalysis (int numSamples, const float* input0, const float* input1,
                                const float* reference0, const float* reference1, const float* trigger, int window);
     void processAccumulatedSamples (int window, int length);
+    // Lays the latest `window` ratios into the window slots: the newest in slot 0, the
+    // older ones in slots 1.. oldest first.
+    void gatherWindow (int window) noexcept;
 
     // Published to the editor: written by the audio thread, read by the window.
     std::array<std::atomic<float>, captureSize> leftCapture;
@@ -102,6 +108,16 @@ private:
     std::array<float, maxWindow + 1> leftWindow;
     std::array<float, maxWindow + 1> rightWindow;
     bool capturing = false;
+    // The latest ratios of the stream, the newest at (ratioCount - 1) mod maxWindow, formed
+    // whether or not a capture records, so a window never holds a ratio older than itself.
+    std::array<float, maxWindow> leftRatios {};
+    std::array<float, maxWindow> rightRatios {};
+    std::uint32_t ratioCount = 0;
+    // The slot the next sample takes; it counts on across blocks, so points fall every
+    // `window` samples of the stream however the host cuts it. 0 is a point.
+    int windowSlot = 0;
+    // The window of the block before (0 before the first); a new one restarts the slots.
+    int lastWindow = 0;
 
 public:
     // 0 until the host prepares: the engine and the window treat a non-positive or

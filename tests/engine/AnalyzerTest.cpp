@@ -91,17 +91,65 @@ TEST_F (Analyzer, WindowsReduceToTheirUpperMedian)
 
 TEST_F (Analyzer, WindowOfThreeAcrossABlockSeam)
 {
-    // Block 1: ratios 100..611. The point at sample 510 sorts { 608, 609, 610 } into the
-    // slots; sample 511 then puts 611 into slot 1, leaving 610 in slot 2.
+    // Block 1: ratios 100..611, points at samples 0, 3, ..., 510.
     block (ramp (512, 100.0f), 3);
     EXPECT_EQ (index(), 171u);
     EXPECT_EQ (left (170), 609.0f);
 
-    // Block 2 sample 0 (ratio 5): its window is { 5, 611 (slot 1), 610 (slot 2) } -> 610.
+    // The windows run on: the next point falls on stream sample 513 (block 2's sample 1)
+    // and takes { 611, 5, 6 }, the last ratio of block 1 and the first two of block 2.
     block (ramp (512, 5.0f), 3);
-    EXPECT_EQ (left (171), 610.0f);
-    EXPECT_EQ (right (171), 1220.0f);
-    EXPECT_EQ (left (172), 7.0f); // samples 1..3 of block 2: 6, 7, 8
+    EXPECT_EQ (left (171), 6.0f);
+    EXPECT_EQ (right (171), 12.0f);
+    EXPECT_EQ (left (172), 8.0f); // samples 2..4 of block 2: 7, 8, 9
+    EXPECT_EQ (index(), 342u);    // 1024 samples of the stream: points at 0, 3, ..., 1023
+}
+
+// However the host cuts the stream into blocks, the same ratios and marks give the same
+// capture, point for point: the window counts on across block seams.
+TEST_F (Analyzer, CurveDoesNotDependOnTheBlockSize)
+{
+    constexpr int total = 6000;
+    // A scrambled stream of ratios with marks at a few places, some of them while recording.
+    std::vector<float> ratios (total), doubled (total), reference (total, 1.0f), marks (total, 0.0f);
+    for (int g = 0; g < total; ++g)
+    {
+        ratios[static_cast<std::size_t> (g)] = static_cast<float> ((g * 37) % 101) + 0.25f * static_cast<float> (g % 7);
+        doubled[static_cast<std::size_t> (g)] = 2.0f * ratios[static_cast<std::size_t> (g)];
+    }
+    for (const int m : { 13, 1500, 3333, 5003 })
+        marks[static_cast<std::size_t> (m)] = 1.0f;
+
+    const auto run = [&] (int window, int blockSize)
+    {
+        auto analyzer = std::make_unique<Stelvane>();
+        analyzer->captureLength.store (150);
+        for (int start = 0; start < total; start += blockSize)
+        {
+            const int n = std::min (blockSize, total - start);
+            const auto at = static_cast<std::size_t> (start);
+            analyzer->processAudioAnalysis (n, ratios.data() + at, doubled.data() + at, reference.data() + at,
+                                            reference.data() + at, marks.data() + at, window);
+        }
+        std::vector<float> capture;
+        for (std::size_t k = 0; k < Stelvane::captureSize; ++k)
+        {
+            capture.push_back (analyzer->leftCapture[k].load());
+            capture.push_back (analyzer->rightCapture[k].load());
+        }
+        return std::make_pair (capture, Access::captureIndex (*analyzer));
+    };
+
+    for (const int window : { 1, 2, 3, 7, 8, 10, 16, 48, 64 })
+    {
+        const auto whole = run (window, total);
+        for (const int blockSize : { 1, 4, 5, 17, 100, 511, 512, 1024 })
+        {
+            const auto cut = run (window, blockSize);
+            EXPECT_EQ (cut.second, whole.second) << "window " << window << ", blocks of " << blockSize;
+            EXPECT_TRUE (cut.first == whole.first) << "window " << window << ", blocks of " << blockSize;
+        }
+    }
 }
 
 TEST_F (Analyzer, ThresholdOnTheReference)
@@ -132,7 +180,7 @@ TEST_F (Analyzer, RecordsFromConstructionUntilTheLength)
     block (std::vector<float> (512, 3.0f), 8, { 16 });
     EXPECT_TRUE (capturing());
     EXPECT_EQ (index(), (512u - 16u) / 8u);
-    EXPECT_EQ (left (0), 0.0f); // samples before the mark were not gathered while waiting
+    EXPECT_EQ (left (0), 3.0f); // the ratios of the samples before the mark, formed while waiting
     EXPECT_EQ (left (1), 3.0f);
 }
 
@@ -152,7 +200,7 @@ TEST_F (Analyzer, MarksAreIgnoredWhileCapturing)
     EXPECT_FALSE (capturing());
     block (std::vector<float> (512, 2.0f), 8, { 7 });
     EXPECT_EQ (index(), 63u); // first point at sample 8, the first multiple after the mark
-    EXPECT_EQ (left (0), 0.0f); // only samples 7 and 8 of its window were gathered
+    EXPECT_EQ (left (0), 2.0f); // samples 1..8: the latest ratios, from before the mark too
     EXPECT_EQ (left (1), 2.0f);
 }
 
@@ -162,7 +210,7 @@ TEST_F (Analyzer, MarkPositionAgainstTheWindow)
     silentBlocks (25, 512, 8);
     block (ramp (24, 1.0f), 8, { 8 });
     EXPECT_EQ (index(), 2u);
-    EXPECT_EQ (left (0), 0.0f);  // the rest of its window still holds the silence of before
+    EXPECT_EQ (left (0), 6.0f);  // samples 1..8 -> 2..9, element 4 of the sorted 8
     EXPECT_EQ (left (1), 14.0f); // samples 9..16 -> 10..17, element 4 of the sorted 8
 
     // A mark one sample later: point 0 comes window - 1 samples later, at sample 16.
@@ -209,35 +257,42 @@ TEST_F (Analyzer, CaptureLengthTransitions)
     EXPECT_EQ (left (99), 6.0f);
 }
 
-TEST_F (Analyzer, LengthOfThreeThousandOrMoreWraps)
+TEST_F (Analyzer, ALengthOfThreeThousandOrMoreStopsAtTheArraysEnd)
 {
+    // A window 3000 px wide or wider: the capture stops after 3000 points and the next mark
+    // starts the next one.
     for (const int length : { 3000, 5000, -1 })
     {
-        Stelvane wrapping;
-        wrapping.captureLength.store (length);
+        Stelvane wide;
+        wide.captureLength.store (length);
         std::vector<float> in (3100, 1.0f), ref (3100, 1.0f), trig (3100, 0.0f);
         trig[0] = 1.0f;
         for (int i = 3000; i < 3100; ++i)
             in[static_cast<std::size_t> (i)] = 4.0f;
-        trig[3050] = 1.0f; // ignored: the capture never ends
-        wrapping.processAudioAnalysis (3100, in.data(), in.data(), ref.data(), ref.data(), trig.data(), 1);
-        EXPECT_EQ (Access::captureIndex (wrapping), 100u) << length;
-        EXPECT_EQ (wrapping.leftCapture[99].load(), 4.0f) << length;
-        EXPECT_EQ (wrapping.leftCapture[100].load(), 1.0f) << length;
-        EXPECT_EQ (wrapping.leftCapture[2999].load(), 1.0f) << length;
+        trig[3050] = 1.0f;
+        wide.processAudioAnalysis (3100, in.data(), in.data(), ref.data(), ref.data(), trig.data(), 1);
+        EXPECT_TRUE (Access::capturing (wide)) << length;
+        EXPECT_EQ (Access::captureIndex (wide), 50u) << length; // restarted at sample 3050
+        EXPECT_EQ (wide.leftCapture[0].load(), 4.0f) << length;
+        EXPECT_EQ (wide.leftCapture[49].load(), 4.0f) << length;
+        EXPECT_EQ (wide.leftCapture[50].load(), 1.0f) << length;  // the first capture's points beyond
+        EXPECT_EQ (wide.leftCapture[2999].load(), 1.0f) << length;
     }
 }
 
-TEST_F (Analyzer, WindowGrowsBetweenBlocks)
+TEST_F (Analyzer, NewWindowStartsFreshOnTheLatestRatios)
 {
     processor.captureLength.store (3000);
-    block (ramp (512, 0.0f), 8); // leaves 505..511 in slots 1..7
-    Access::leftWindow (processor)[8] = 900.0f; // as an earlier, wider window left them
-    for (std::size_t s = 9; s < 16; ++s)
-        Access::leftWindow (processor)[s] = 1000.0f + static_cast<float> (s);
-    block (std::vector<float> (16, 1.0f), 16);
-    // Point at sample 0: { 1, 505..511, 900, 1009..1015 }, element 8 = 900.
-    EXPECT_EQ (left (64), 900.0f);
+    block (ramp (512, 0.0f), 16); // an earlier, wider window
+    block (ramp (509, 1000.0f), 8);
+    EXPECT_EQ (index(), 32u + 64u);
+
+    // Raised to 16 after a block that ended mid-window: a fresh window starts on the next
+    // block's first sample, and its point takes the latest 16 ratios, none older.
+    block (std::vector<float> (17, 1.0f), 16);
+    EXPECT_EQ (index(), 32u + 64u + 2u);
+    EXPECT_EQ (left (96), 1501.0f); // { 1494..1508, 1 }: element 8
+    EXPECT_EQ (left (97), 1.0f);    // stream samples 2..17 of that block
 }
 
 TEST_F (Analyzer, NaNAndInfinityInTheWindow)
@@ -261,16 +316,14 @@ TEST_F (Analyzer, NaNAndInfinityInTheWindow)
     {
         Stelvane fresh;
         fresh.captureLength.store (3000);
-        // The point lands on the block's first sample: put the window's ratios in its slots.
-        auto& slots = Access::leftWindow (fresh);
+        // The second point's window: the ratios listed, the first of them the newest.
+        const auto n = c.ratios.size() + 1;
+        std::vector<float> in (n, 0.0f), ref (n, 1.0f), trig (n, qnan);
         for (std::size_t s = 1; s < c.ratios.size(); ++s)
-            slots[s] = c.ratios[s];
-        Access::rightWindow (fresh) = slots;
-        const float in[] = { c.ratios[0] };
-        const float ref[] = { 1.0f };
-        const float trig[] = { qnan };
-        fresh.processAudioAnalysis (1, in, in, ref, ref, trig, c.window);
-        const float point = fresh.leftCapture[0].load();
+            in[s] = c.ratios[s];
+        in[n - 1] = c.ratios[0];
+        fresh.processAudioAnalysis (static_cast<int> (n), in.data(), in.data(), ref.data(), ref.data(), trig.data(), c.window);
+        const float point = fresh.leftCapture[1].load();
         EXPECT_FALSE (Access::capturing (fresh)); // a NaN is no mark
         if (c.isNaN)
             EXPECT_TRUE (std::isnan (point)) << c.window;
