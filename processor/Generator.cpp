@@ -14,6 +14,16 @@ int Stelvane::truncateToInt (double value) noexcept
     return static_cast<int> (value);
 }
 
+int Stelvane::wholeMilliseconds (float value) noexcept
+{
+    // A host that hands values over normalised can deliver a whole number a rounding
+    // error below itself (247 as 246.99998); that still means 247 ms.
+    constexpr double tolerance = 0.001;
+    const auto milliseconds = static_cast<double> (value);
+    const double nearest = std::round (milliseconds);
+    return truncateToInt (std::abs (milliseconds - nearest) <= tolerance ? nearest : milliseconds);
+}
+
 void Stelvane::processGeneratorMode (juce::AudioBuffer<float>&, int numSamples, float* channel0, float* channel1)
 {
     const float waveformValue = getFloatKnobValue (waveform);
@@ -25,7 +35,7 @@ void Stelvane::processGeneratorMode (juce::AudioBuffer<float>&, int numSamples, 
     const double highGain = decibelsToGain (static_cast<double> (highDecibels));
     const double lowGain = decibelsToGain (static_cast<double> (lowDecibels));
 
-    const bool running = updateParameters (truncateToInt (highMilliseconds), truncateToInt (lowMilliseconds));
+    const bool running = updateParameters (wholeMilliseconds (highMilliseconds), wholeMilliseconds (lowMilliseconds));
 
     const int slot = beginPublishing (numSamples);
     float* shared0 = nullptr;
@@ -115,8 +125,9 @@ float Stelvane::generateWaveform (float phaseValue, float, int waveformNumber)
 
 float Stelvane::updatePhaseAndDuration()
 {
+    // An increment of 1 or more (a tone at or above the sample rate) needs more than one 1 taken off.
     const double sum = phase + phaseIncrement;
-    phase = sum < 1.0 ? sum : sum - 1.0;
+    phase = sum < 1.0 ? sum : sum - std::floor (sum);
 
     ++samplesInSegment;
 

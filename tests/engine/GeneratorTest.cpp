@@ -1,8 +1,10 @@
 #include "EngineTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 using enginetest::ChannelTest;
 using enginetest::makeProcessor;
@@ -47,6 +49,38 @@ TEST_F (GeneratorBlocks, DurationsAreTruncatedToWholeMilliseconds)
     juce::AudioBuffer<float> block (2, 64);
     process (*processor, block);
     EXPECT_EQ (Access::highDurationSamples (*processor), 11520);
+}
+
+TEST_F (GeneratorBlocks, WholeMillisecondsSurviveTheNormalisedPath)
+{
+    // Hosts that hand parameters over normalised deliver some whole values a rounding error
+    // below themselves (247 as 246.99998); each must still play that many milliseconds.
+    struct Case { const char* id; int from, to; };
+    const Case cases[] = { { "durationHigh", 50, 3000 }, { "durationLow", 50, 4000 } };
+    const double rate = 48000.0;
+
+    for (const auto& c : cases)
+    {
+        auto processor = makeProcessor (true, rate);
+        juce::AudioBuffer<float> block (2, 2);
+        int wrong = 0, first = 0;
+        for (int ms = c.from; ms <= c.to; ++ms)
+        {
+            setPlain (*processor, c.id, static_cast<float> (ms));
+            process (*processor, block);
+            const int got = std::string (c.id) == "durationHigh" ? Access::highDurationSamples (*processor)
+                                                                 : Access::lowDurationSamples (*processor);
+            if (got != static_cast<int> ((static_cast<double> (ms) * 0.001) * rate) && wrong++ == 0)
+                first = ms;
+        }
+        EXPECT_EQ (wrong, 0) << c.id << ", first at " << first << " ms";
+    }
+
+    // Off a whole number by more than rounding: truncated as ever.
+    EXPECT_EQ (Stelvane::wholeMilliseconds (246.99f), 246);
+    EXPECT_EQ (Stelvane::wholeMilliseconds (246.99998f), 247);
+    EXPECT_EQ (Stelvane::wholeMilliseconds (247.0005f), 247);
+    EXPECT_EQ (Stelvane::wholeMilliseconds (std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
 TEST_F (GeneratorBlocks, DefaultSquareSteppingBetweenHighAndLowGain)
@@ -123,13 +157,45 @@ TEST (Generator, Waveforms)
     EXPECT_EQ (processor.generateWaveform (0.3f, 0.0f, -1), 0.0f);
 }
 
-TEST (Generator, PhaseSubtractsOneAtMostOncePerSample)
+TEST (Generator, PhaseStaysWithinACycleForAnyIncrement)
 {
-    Stelvane processor;
-    Access::phaseIncrement (processor) = 1.25; // tone above the sample rate
-    processor.updatePhaseAndDuration();
-    processor.updatePhaseAndDuration();
-    EXPECT_DOUBLE_EQ (Access::phase (processor), 0.5);
+    // Increments of 1 or more: a tone at or above the sample rate.
+    struct Case { double increment; double afterTwo; };
+    const Case cases[] = { { 0.75, 0.5 }, { 1.25, 0.5 }, { 2.5, 0.0 }, { 3.75, 0.5 }, { 20000.0 / 8000.0, 0.0 } };
+
+    for (const auto& c : cases)
+    {
+        Stelvane processor;
+        Access::phaseIncrement (processor) = c.increment;
+        processor.updatePhaseAndDuration();
+        processor.updatePhaseAndDuration();
+        EXPECT_DOUBLE_EQ (Access::phase (processor), c.afterTwo) << c.increment;
+    }
+}
+
+TEST_F (GeneratorBlocks, ToneStaysWithinItsGainAtLowSampleRates)
+{
+    // Frequency control at its top (20 kHz) against rates up to 20 kHz: two seconds of saw
+    // at 0 dB never leave full scale.
+    for (const double rate : { 8000.0, 11025.0, 16000.0, 19999.0, 20000.0 })
+    {
+        auto processor = makeProcessor (true, rate);
+        setPlain (*processor, "frequency", 20000.0f);
+        setPlain (*processor, "waveform", 2.0f);
+        setPlain (*processor, "outputGainHigh", 0.0f);
+        setPlain (*processor, "outputGainLow", -1.0f);
+
+        juce::AudioBuffer<float> block (2, 500);
+        float peak = 0.0f;
+        for (int b = 0; b < static_cast<int> (2.0 * rate) / 500; ++b)
+        {
+            process (*processor, block);
+            peak = std::max (peak, block.getMagnitude (0, 500));
+        }
+        EXPECT_LE (peak, 1.0f) << rate << " Hz";
+        EXPECT_GE (Access::phase (*processor), 0.0) << rate << " Hz";
+        EXPECT_LT (Access::phase (*processor), 1.0) << rate << " Hz";
+    }
 }
 
 TEST_F (GeneratorBlocks, ToneRunsOnAcrossBlocksAndAnalyzerBlocks)
