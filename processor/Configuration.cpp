@@ -3,6 +3,7 @@
 
 #include "editor/Editor.h"
 
+#include <algorithm>
 #include <limits>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
@@ -66,8 +67,8 @@ void Stelvane::setStateInformation (const void* data, int sizeInBytes)
         const auto& value = restored.getProperty (name);
         return value.isVoid() ? absent : SavedState::leadingInteger (value);
     };
-    const int width = sizeOr ("editorWidth", 1600);
-    const int height = sizeOr ("editorHeight", 800);
+    const int width = std::min (sizeOr ("editorWidth", 1600), SavedState::maxEditorSide);
+    const int height = std::min (sizeOr ("editorHeight", 800), SavedState::maxEditorSide);
 
     // JUCE would give a parameter without a record its default; it keeps its value instead.
     SavedState::completeParameterRecords (restored, valueTreeState, parameterPointers);

@@ -12,6 +12,9 @@ namespace SavedState
 constexpr int maxDepth = 16;
 constexpr int maxElements = 4096;
 constexpr int maxAttributesPerElement = 64;
+// The largest restored window side. Beyond about 23,000 pixels a side JUCE's X11 back
+// buffer overflows its int size and the host crashes; 8192 still covers an 8K screen.
+constexpr int maxEditorSide = 8192;
 
 // True when the bytes are a block in copyXmlToBinary's framing whose text is valid UTF-8
 // and a plain element tree (optional XML header; no DTD, comments, processing

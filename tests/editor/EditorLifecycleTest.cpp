@@ -1,3 +1,4 @@
+#include "BareXDisplay.h"
 #include "EditorTestSupport.h"
 
 #include "editor/CreditsText.h"
@@ -179,4 +180,42 @@ TEST (CreditsText, IsUtf8ParagraphsCreditingTheFontAndTheFramework)
     EXPECT_TRUE (decoded.contains ("SIL Open Font License"));
     EXPECT_TRUE (decoded.contains ("JUCE"));
     EXPECT_TRUE (decoded.contains ("Corvell"));
+}
+
+// A saved state is outside input: a window opened at a restored size must paint on a real
+// X display, where a side beyond the bound would overflow the window's back buffer.
+TEST_F (EditorLifecycle, RestoredSizesOpenAndPaintOnTheDisplay)
+{
+    const StoredSizeCase cases[] = {
+        { 25000, 25000, 8192, 8192 },
+        { 2147483647, 2147483647, 8192, 8192 },
+        { 8192, 600, 8192, 600 },
+        { 1200, 700, 1200, 700 },
+    };
+
+    prepareBareXDisplay();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.storedWidth) + " x " + std::to_string (c.storedHeight));
+        juce::XmlElement document ("PARAMETERS");
+        document.setAttribute ("editorWidth", c.storedWidth);
+        document.setAttribute ("editorHeight", c.storedHeight);
+        juce::MemoryBlock bytes;
+        juce::AudioProcessor::copyXmlToBinary (document, bytes);
+        processor.setStateInformation (bytes.getData(), static_cast<int> (bytes.getSize()));
+
+        open();
+        ASSERT_EQ (editor->getWidth(), c.expectedWidth);
+        ASSERT_EQ (editor->getHeight(), c.expectedHeight);
+
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        editor->repaint();
+        peer->performAnyPendingRepaintsNow();
+
+        close();
+    }
 }

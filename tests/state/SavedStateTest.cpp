@@ -196,7 +196,11 @@ TEST_F (SavedStateTest, EditorSizeConversion)
         { R"( editorHeight="300")", 1600, 300 },
         { R"( editorWidth=" 1024px" editorHeight="-5")", 1024, -5 },  // a leading integer is read
         { R"( editorWidth="" editorHeight="12.9")", 0, 12 },
-        { R"( editorWidth="-2147483648" editorHeight="99999999999")", std::numeric_limits<int>::min(), std::numeric_limits<int>::max() },
+        { R"( editorWidth="-2147483648" editorHeight="99999999999")", std::numeric_limits<int>::min(), 8192 },
+        // Beyond what a window can open at: bounded, while the limit itself is kept.
+        { R"( editorWidth="25000" editorHeight="25000")", 8192, 8192 },
+        { R"( editorWidth="8192" editorHeight="8193")", 8192, 8192 },
+        { R"( editorWidth="2147483647" editorHeight="700")", 8192, 700 },
     };
 
     for (const auto& c : cases)
