@@ -2,7 +2,9 @@
 // them, run block by block through processBlock as a host would.
 #include "EngineTestSupport.h"
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 using Access = StelvaneTestAccess;
 
@@ -20,30 +22,44 @@ class InstancePair : public enginetest::ChannelTest
 {
 protected:
     // gain(g) is what the processor under test does to global sample g.
-    void run (int blocks, const std::function<float (int)>& gain)
+    void run (int blocks, const std::function<float (int)>& gain, int size = blockSize)
     {
-        juce::AudioBuffer<float> buffer (2, blockSize), passed (2, blockSize);
+        juce::AudioBuffer<float> buffer (2, size), passed (2, size);
         for (int b = 0; b < blocks; ++b)
         {
             enginetest::process (*generator, buffer);
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < size; ++i)
             {
-                const float g = gain (b * blockSize + i);
+                const float g = gain (b * size + i);
                 buffer.setSample (0, i, buffer.getSample (0, i) * g);
                 buffer.setSample (1, i, buffer.getSample (1, i) * g);
             }
             passed.makeCopyOf (buffer);
             enginetest::process (*analyzer, buffer);
             for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = 0; i < size; ++i)
                     ASSERT_EQ (buffer.getSample (c, i), passed.getSample (c, i)) << "analyzer changed its audio";
 
-            if (b * blockSize <= firstMark && firstMark < (b + 1) * blockSize)
+            // The block with the mark: the capture restarted, with the points after it so far.
+            const int end = (b + 1) * size;
+            if (b * size <= firstMark && firstMark < end)
             {
                 EXPECT_TRUE (Access::capturing (*analyzer));
-                EXPECT_EQ (Access::captureIndex (*analyzer), 0u);
+                const int points = end > firstPoint ? (end - 1 - firstPoint) / 8 + 1 : 0;
+                EXPECT_EQ (Access::captureIndex (*analyzer), static_cast<std::size_t> (points));
             }
         }
+    }
+
+    std::vector<float> captured() const
+    {
+        std::vector<float> points;
+        for (std::size_t k = 0; k < 1600; ++k)
+        {
+            points.push_back (analyzer->leftCapture[k].load());
+            points.push_back (analyzer->rightCapture[k].load());
+        }
+        return points;
     }
 
     void expectCapture (const std::function<float (int)>& point)
@@ -90,4 +106,30 @@ TEST_F (InstancePair, StepOneSampleLaterShowsOnePointLater)
     constexpr int step = firstPoint + 8 * 100 + 5;
     run (blocksThroughFirstCapture + 2, [] (int g) { return g < step ? 1.0f : 0.25f; });
     expectCapture ([] (int k) { return k < 102 ? 1.0f : 0.25f; });
+}
+
+// A host may cut the stream into blocks of any size (or split its cycles): the pair still
+// draws the curve that 512-sample blocks give, point for point.
+TEST_F (InstancePair, AnyBlockSizeGivesTheSameCurve)
+{
+    // A gain that falls like a compressor's after the step, sample by sample.
+    const auto gain = [] (int g)
+    {
+        return g < firstPoint ? 0.9f : 0.3f + 0.6f * std::exp (-static_cast<float> (g - firstPoint) / 480.0f);
+    };
+    const int samples = firstPoint + 1600 * 8 + 1024;
+    run (samples / blockSize + 1, gain);
+    const auto expected = captured();
+    EXPECT_GT (expected[0], 0.89f);
+    EXPECT_LT (expected[2 * 1500], 0.31f);
+
+    for (const int size : { 2, 3, 5, 17, 100, 511, 1024 })
+    {
+        enginetest::ChannelTest::TearDown();
+        generator = enginetest::makeProcessor (true);
+        analyzer = enginetest::makeProcessor (false);
+        run (samples / size + 1, gain, size);
+        EXPECT_TRUE (captured() == expected) << "blocks of " << size;
+        EXPECT_EQ (Access::captureIndex (*analyzer), 1600u) << "blocks of " << size;
+    }
 }
