@@ -36,6 +36,12 @@ void analyzerBlock (benchmark::State& state)
     juce::MidiBuffer midi;
     generator->processBlock (tone, midi);
     bench::drainChannel (*analyzer, n);
+    // Published again with a mark on the first sample, so a capture that reached its 3000
+    // points restarts in the next block: the analyzer keeps recording.
+    std::vector<float> marks (static_cast<std::size_t> (n), 0.0f);
+    marks[0] = 1.0f;
+    bench::publishReference (tone.getReadPointer (0), tone.getReadPointer (1), marks.data(), n);
+    bench::drainChannel (*analyzer, n);
 
     const auto gains = bench::gainCurve (n);
     juce::AudioBuffer<float> input (2, n);
@@ -72,6 +78,10 @@ void generatorToAnalyzer (benchmark::State& state)
     bench::resetChannel();
     auto generator = bench::makeProcessor (true, n);
     auto analyzer = bench::makeProcessor (false, n, window);
+    // The shortest segments: a mark every 100 ms restarts the analyzer's capture soon after
+    // its 3000 points are recorded.
+    bench::setParameter (*generator, "durationHigh", 50.0f);
+    bench::setParameter (*generator, "durationLow", 50.0f);
 
     juce::AudioBuffer<float> generatorBuffer (2, n);
     juce::AudioBuffer<float> analyzerBuffer (2, n);

@@ -18,7 +18,7 @@ std::unique_ptr<Stelvane> makeProcessor (bool generator, int blockSize, int wind
     processor->prepareToPlay (sampleRate, blockSize);
     setParameter (*processor, "genMode", generator ? 1.0f : 0.0f);
     setParameter (*processor, "xZoomFactor", static_cast<float> (window));
-    // Every sample records a point: the costliest steady state of the analyzer.
+    // Every window records a point while a capture runs: the costliest state of the analyzer.
     processor->captureLength.store (Stelvane::captureSize);
     return processor;
 }
