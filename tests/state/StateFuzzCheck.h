@@ -3,7 +3,7 @@
 // What must hold after any bytes are handed to setStateInformation; shared by the
 // randomized test and the libFuzzer entry point.
 #include "StateTestSupport.h"
-#include "processor/SavedState.h"
+#include "processor/StateReaderGate.h"
 
 #include <climits>
 #include <cmath>
@@ -21,7 +21,7 @@ inline std::string checkRestore (Stelvane& processor, const void* data, std::siz
     processor.setStateInformation (data, sizeInBytes);
 
     const auto after = observe (processor);
-    const auto xml = SavedState::isReadable (data, sizeInBytes) ? juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes)
+    const auto xml = StateReaderGate::isReadable (data, sizeInBytes) ? juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes)
                                                                  : nullptr;
 
     const bool accepted = xml != nullptr && xml->hasTagName (type);
@@ -44,7 +44,7 @@ inline std::string checkRestore (Stelvane& processor, const void* data, std::siz
     // Whatever was taken in is saved in a form that restores to the same values.
     const auto saved = save (processor);
 
-    if (! SavedState::isReadable (saved.getData(), static_cast<int> (saved.getSize())))
+    if (! StateReaderGate::isReadable (saved.getData(), static_cast<int> (saved.getSize())))
         return "the save after an accepted state is not readable";
 
     Stelvane other;
