@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-std::optional<int> truncatedToInt (double value)
+std::optional<int> truncatedIfInRange (double value)
 {
     if (value > -2147483649.0 && value < 2147483648.0)
         return static_cast<int> (value);
@@ -17,7 +17,7 @@ std::optional<int> windowLengthMs (double sampleRate, double samplesPerPoint, in
 
     const auto reciprocal = static_cast<float> (1.0 / (sampleRate / samplesPerPoint));
     const float length = (static_cast<float> (displayWidth) * reciprocal) * 1000.0f;
-    return truncatedToInt (static_cast<double> (length));
+    return truncatedIfInRange (static_cast<double> (length));
 }
 
 std::string timeMarkText (const std::optional<int>& lengthMs, double fraction)
@@ -30,13 +30,13 @@ std::string timeMarkText (const std::optional<int>& lengthMs, double fraction)
 
 std::string sampleRateText (double sampleRate)
 {
-    const auto rate = truncatedToInt (sampleRate);
+    const auto rate = truncatedIfInRange (sampleRate);
     return rate ? std::to_string (*rate) : std::string ("--");
 }
 
 std::string waveformName (double value)
 {
-    const auto index = truncatedToInt (value);
+    const auto index = truncatedIfInRange (value);
     if (index == 0)
         return "SINE";
     if (index == 1)

@@ -6,7 +6,7 @@
 // The texts of the window's read-outs, kept apart from the drawing so they can be checked alone.
 
 // Truncates toward zero; nothing for a value that is not a number or does not fit an int.
-std::optional<int> truncatedToInt (double value);
+std::optional<int> truncatedIfInRange (double value);
 
 // Milliseconds that `displayWidth` points of `samplesPerPoint` samples span; nothing without a
 // positive, finite sample rate, or when the length does not fit an int.

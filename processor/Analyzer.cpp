@@ -56,7 +56,7 @@ void Stelvane::processAnalyzerMode (juce::AudioBuffer<float>&, int numSamples, f
 
     readFromSharedBuffer (reference, sharedBuffer, trigger, sharedTriggerBuffer, numSamples);
 
-    const int window = std::max (1, std::min (maxWindow, truncateToInt (getFloatKnobValue (xZoomFactor))));
+    const int window = std::max (1, std::min (maxWindow, saturatingTruncate (getFloatKnobValue (xZoomFactor))));
 
     processAudioAnalysis (numSamples, channel0, channel1, reference.getReadPointer (0), reference.getReadPointer (1),
                           trigger.getReadPointer (0), window);

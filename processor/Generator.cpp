@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-int Stelvane::truncateToInt (double value) noexcept
+int Stelvane::saturatingTruncate (double value) noexcept
 {
     if (std::isnan (value))
         return 0;
@@ -21,7 +21,7 @@ int Stelvane::wholeMilliseconds (float value) noexcept
     constexpr double tolerance = 0.001;
     const auto milliseconds = static_cast<double> (value);
     const double nearest = std::round (milliseconds);
-    return truncateToInt (std::abs (milliseconds - nearest) <= tolerance ? nearest : milliseconds);
+    return saturatingTruncate (std::abs (milliseconds - nearest) <= tolerance ? nearest : milliseconds);
 }
 
 void Stelvane::processGeneratorMode (juce::AudioBuffer<float>&, int numSamples, float* channel0, float* channel1)
@@ -63,7 +63,7 @@ void Stelvane::processGeneratorMode (juce::AudioBuffer<float>&, int numSamples, 
         return;
     }
 
-    const int waveformNumber = truncateToInt (waveformValue);
+    const int waveformNumber = saturatingTruncate (waveformValue);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -107,8 +107,8 @@ bool Stelvane::updateParameters (int highMilliseconds, int lowMilliseconds)
         phaseIncrement = 0.0;
 
     // Negative lengths act as 0 (one sample), and so keep "length - 2" clear of overflow.
-    highDurationSamples = std::max (0, truncateToInt ((static_cast<double> (highMilliseconds) * 0.001) * r));
-    lowDurationSamples = std::max (0, truncateToInt ((static_cast<double> (lowMilliseconds) * 0.001) * r));
+    highDurationSamples = std::max (0, saturatingTruncate ((static_cast<double> (highMilliseconds) * 0.001) * r));
+    lowDurationSamples = std::max (0, saturatingTruncate ((static_cast<double> (lowMilliseconds) * 0.001) * r));
     return true;
 }
 

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+// Public and private sections alternate because the data members keep one fixed order:
+// declaration order is initialisation order (the parameter tree, for one, must exist before
+// the table of pointers into it is filled).
 class Stelvane : public juce::AudioProcessor
 {
 public:
@@ -53,7 +56,7 @@ public:
     float generateWaveform (float phaseValue, float unused, int waveformNumber);
     float updatePhaseAndDuration();
     // Truncates toward zero, with NaN as 0 and values beyond int's range clamped to it.
-    static int truncateToInt (double value) noexcept;
+    static int saturatingTruncate (double value) noexcept;
     // A duration in whole milliseconds: truncated, except that a value within a thousandth
     // of a millisecond of a whole number counts as that number.
     static int wholeMilliseconds (float value) noexcept;
@@ -153,8 +156,9 @@ public:
     static ReferenceSlots sharedBuffer;
     static ReferenceSlots sharedTriggerBuffer;
     // A published block is waiting, and the size of the block a generator began last.
-    // The mailbox decides; the flag follows it exactly whenever the instances run one
-    // after another, and may lag behind it for a moment while two audio threads overlap.
+    // Kept for what they tell a reader of the channel (and the tests); the mailbox alone
+    // decides what an analyzer takes. The flag follows it exactly whenever the instances
+    // run one after another, and may lag behind it for a moment while two audio threads overlap.
     static std::atomic<bool> freshDataReadyToBeUsed;
     static std::atomic<int> expectedBufferSize;
     // Mailbox: 0 when empty, else (slot + 1) << 32 | block size.

@@ -287,14 +287,14 @@ TEST_F (GeneratorBlocks, NaNParametersNeitherCrashNorStickInThePhase)
     EXPECT_TRUE (std::isfinite (block.getSample (0, 255)));
 }
 
-TEST (Generator, TruncateToInt)
+TEST (Generator, SaturatingTruncate)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ (Stelvane::truncateToInt (240.9), 240);
-    EXPECT_EQ (Stelvane::truncateToInt (-2.7), -2);
-    EXPECT_EQ (Stelvane::truncateToInt (nan), 0);
-    EXPECT_EQ (Stelvane::truncateToInt (inf), std::numeric_limits<int>::max());
-    EXPECT_EQ (Stelvane::truncateToInt (-inf), std::numeric_limits<int>::min());
-    EXPECT_EQ (Stelvane::truncateToInt (3.0e9), std::numeric_limits<int>::max());
+    EXPECT_EQ (Stelvane::saturatingTruncate (240.9), 240);
+    EXPECT_EQ (Stelvane::saturatingTruncate (-2.7), -2);
+    EXPECT_EQ (Stelvane::saturatingTruncate (nan), 0);
+    EXPECT_EQ (Stelvane::saturatingTruncate (inf), std::numeric_limits<int>::max());
+    EXPECT_EQ (Stelvane::saturatingTruncate (-inf), std::numeric_limits<int>::min());
+    EXPECT_EQ (Stelvane::saturatingTruncate (3.0e9), std::numeric_limits<int>::max());
 }
