@@ -80,8 +80,8 @@ void generatorToAnalyzer (benchmark::State& state)
     auto analyzer = bench::makeProcessor (false, n, window);
     // The shortest segments: a mark every 100 ms restarts the analyzer's capture soon after
     // its 3000 points are recorded.
-    bench::setParameter (*generator, "durationHigh", 50.0f);
-    bench::setParameter (*generator, "durationLow", 50.0f);
+    testsupport::setPlain (*generator, "durationHigh", 50.0f);
+    testsupport::setPlain (*generator, "durationLow", 50.0f);
 
     juce::AudioBuffer<float> generatorBuffer (2, n);
     juce::AudioBuffer<float> analyzerBuffer (2, n);

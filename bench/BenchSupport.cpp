@@ -4,20 +4,11 @@
 
 namespace bench
 {
-void setParameter (Stelvane& processor, const char* identifier, float plainValue)
-{
-    auto* parameter = processor.valueTreeState.getParameter (identifier);
-    jassert (parameter != nullptr);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
 std::unique_ptr<Stelvane> makeProcessor (bool generator, int blockSize, int window)
 {
-    auto processor = std::make_unique<Stelvane>();
+    auto processor = testsupport::makeProcessor (generator, sampleRate, blockSize);
     processor->setPlayConfigDetails (2, 2, sampleRate, blockSize);
-    processor->prepareToPlay (sampleRate, blockSize);
-    setParameter (*processor, "genMode", generator ? 1.0f : 0.0f);
-    setParameter (*processor, "xZoomFactor", static_cast<float> (window));
+    testsupport::setPlain (*processor, "xZoomFactor", static_cast<float> (window));
     // Every window records a point while a capture runs: the costliest state of the analyzer.
     processor->captureLength.store (Stelvane::captureSize);
     return processor;

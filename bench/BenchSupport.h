@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/Processor.h"
+#include "support/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,10 +16,8 @@ constexpr double sampleRate = 48000.0;
 inline const std::vector<long> blockSizes { 32, 512, 4096 };
 inline const std::vector<long> windows { 1, 8, 64 };
 
-// Sets a parameter to a plain value the way a host would, through its normalised range.
-void setParameter (Stelvane& processor, const char* identifier, float plainValue);
-
-// A prepared processor in generator (true) or analyzer (false) mode.
+// A prepared processor in generator (true) or analyzer (false) mode, with every window
+// recording: testsupport::makeProcessor plus what a benchmark needs.
 std::unique_ptr<Stelvane> makeProcessor (bool generator, int blockSize, int window = 8);
 
 // Deterministic stand-in for a processor under test: a level that moves a little from

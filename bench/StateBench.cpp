@@ -18,7 +18,7 @@ void stateSave (benchmark::State& state)
 void stateRestore (benchmark::State& state)
 {
     auto source = bench::makeProcessor (false, 512);
-    bench::setParameter (*source, "frequency", 15000.0f);
+    testsupport::setPlain (*source, "frequency", 15000.0f);
     juce::MemoryBlock saved;
     source->getStateInformation (saved);
 

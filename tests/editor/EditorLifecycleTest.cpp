@@ -1,5 +1,6 @@
 #include "BareXDisplay.h"
 #include "EditorTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "editor/CreditsText.h"
 
@@ -97,10 +98,7 @@ TEST_F (EditorLifecycle, EveryControlIsBoundToItsParameterBothWays)
     };
 
     for (const auto& [parameter, value] : values)
-    {
-        auto* p = processor.valueTreeState.getParameter (queryParameter (parameter, {}).identifier);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
+        testsupport::setPlain (processor, queryParameter (parameter, {}).identifier, value);
 
     open();
     for (const auto& [parameter, value] : values)
@@ -116,7 +114,7 @@ TEST_F (EditorLifecycle, EveryControlIsBoundToItsParameterBothWays)
         slider (parameter).setValue (turned, juce::sendNotificationSync);
         EXPECT_NEAR (p->convertFrom0to1 (p->getValue()), turned, 1e-3);
 
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
+        testsupport::setPlain (processor, identifier, value);
         EXPECT_NEAR (slider (parameter).getValue(), value, 1e-3);
     }
 }

@@ -378,7 +378,7 @@ TEST_F (Analyzer, SortedWindowsMatchAComparisonSortWithNaNLast)
 
 TEST_F (Analyzer, GeneratorBlocksLeaveTheAnalyzerAsItWas)
 {
-    auto processor2 = enginetest::makeProcessor (false);
+    auto processor2 = testsupport::makeProcessor (false);
     Stelvane::resetReferenceChannel();
     juce::AudioBuffer<float> block (2, 512);
     block.clear();
@@ -386,7 +386,7 @@ TEST_F (Analyzer, GeneratorBlocksLeaveTheAnalyzerAsItWas)
     const auto before = Access::captureIndex (*processor2);
     const auto slots = Access::leftWindow (*processor2);
 
-    enginetest::setPlain (*processor2, "genMode", 1.0f);
+    testsupport::setPlain (*processor2, "genMode", 1.0f);
     enginetest::process (*processor2, block);
     enginetest::process (*processor2, block);
     EXPECT_EQ (Access::captureIndex (*processor2), before);

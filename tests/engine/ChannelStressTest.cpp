@@ -38,7 +38,7 @@ std::vector<Buffers> buffersForEverySize()
     return all;
 }
 
-bool zeros (const Buffers& b) { return enginetest::allZero (b.reference) && enginetest::allZero (b.trigger); }
+bool zeros (const Buffers& b) { return testsupport::allZero (b.reference) && testsupport::allZero (b.trigger); }
 
 // Start line, so the threads really overlap.
 struct StartLine
@@ -264,10 +264,10 @@ struct LoggingGenerator
     static std::unique_ptr<Stelvane> makeGenerator()
     {
         // 400-sample segments at 8 kHz, so marks come often; the sine makes every block distinct.
-        auto p = enginetest::makeProcessor (true, 8000.0);
-        enginetest::setPlain (*p, "waveform", 0.0f);
-        enginetest::setPlain (*p, "durationHigh", 50.0f);
-        enginetest::setPlain (*p, "durationLow", 50.0f);
+        auto p = testsupport::makeProcessor (true, 8000.0);
+        testsupport::setPlain (*p, "waveform", 0.0f);
+        testsupport::setPlain (*p, "durationHigh", 50.0f);
+        testsupport::setPlain (*p, "durationLow", 50.0f);
         return p;
     }
 };
@@ -316,7 +316,7 @@ struct CheckingAnalyzer
     }
 
     Lcg random;
-    std::unique_ptr<Stelvane> processor = enginetest::makeProcessor (false, 8000.0);
+    std::unique_ptr<Stelvane> processor = testsupport::makeProcessor (false, 8000.0);
     std::vector<PublishedBlock> received;
     int broken = 0;
 };

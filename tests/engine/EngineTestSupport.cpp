@@ -4,33 +4,10 @@
 
 namespace enginetest
 {
-void setPlain (Stelvane& processor, const char* id, float value)
-{
-    auto* parameter = processor.valueTreeState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-std::unique_ptr<Stelvane> makeProcessor (bool generator, double sampleRate, int blockSize)
-{
-    auto processor = std::make_unique<Stelvane>();
-    processor->prepareToPlay (sampleRate, blockSize);
-    setPlain (*processor, "genMode", generator ? 1.0f : 0.0f);
-    return processor;
-}
-
 void process (Stelvane& processor, juce::AudioBuffer<float>& buffer)
 {
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-}
-
-bool allZero (const juce::AudioBuffer<float>& buffer)
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! juce::exactlyEqual (buffer.getSample (c, i), 0.0f))
-                return false;
-    return true;
 }
 
 std::uint64_t fingerprint (const float* samples, int numSamples, std::uint64_t seed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/Processor.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,8 @@ public:
 
 namespace enginetest
 {
-// Sets a parameter to a plain value through its normalised range, as a host does.
-void setPlain (Stelvane& processor, const char* id, float value);
-
-// A processor prepared at the given rate and put into generator or analyzer mode.
-std::unique_ptr<Stelvane> makeProcessor (bool generator, double sampleRate = 48000.0, int blockSize = 512);
-
 // Runs one block through processBlock.
 void process (Stelvane& processor, juce::AudioBuffer<float>& buffer);
-
-bool allZero (const juce::AudioBuffer<float>& buffer);
 
 // The channel is process-wide: every test starts from, and leaves, a channel as at load time.
 class ChannelTest : public ::testing::Test

@@ -7,9 +7,9 @@
 #include <string>
 
 using enginetest::ChannelTest;
-using enginetest::makeProcessor;
 using enginetest::process;
-using enginetest::setPlain;
+using testsupport::makeProcessor;
+using testsupport::setPlain;
 using Access = StelvaneTestAccess;
 
 namespace
@@ -244,7 +244,7 @@ TEST_F (GeneratorBlocks, UnusableSampleRateGivesSilenceAndStandsStill)
         juce::FloatVectorOperations::fill (block.getWritePointer (1), 0.7f, 128);
         process (*processor, block);
 
-        EXPECT_TRUE (enginetest::allZero (block)) << rate;
+        EXPECT_TRUE (testsupport::allZero (block)) << rate;
         EXPECT_EQ (Access::phase (*processor), 0.25) << rate;
         EXPECT_EQ (Access::samplesInSegment (*processor), 7) << rate;
         EXPECT_TRUE (Access::isHighSegment (*processor)) << rate;
@@ -253,8 +253,8 @@ TEST_F (GeneratorBlocks, UnusableSampleRateGivesSilenceAndStandsStill)
         juce::AudioBuffer<float> reference (2, 128), trigger (1, 128);
         processor->readFromSharedBuffer (reference, Stelvane::sharedBuffer, trigger, Stelvane::sharedTriggerBuffer, 128);
         EXPECT_FALSE (Stelvane::freshDataReadyToBeUsed.load());
-        EXPECT_TRUE (enginetest::allZero (reference)) << rate;
-        EXPECT_TRUE (enginetest::allZero (trigger)) << rate;
+        EXPECT_TRUE (testsupport::allZero (reference)) << rate;
+        EXPECT_TRUE (testsupport::allZero (trigger)) << rate;
     }
 }
 

@@ -74,8 +74,8 @@ protected:
         EXPECT_FALSE (Access::capturing (*analyzer));
     }
 
-    std::unique_ptr<Stelvane> generator = enginetest::makeProcessor (true);
-    std::unique_ptr<Stelvane> analyzer = enginetest::makeProcessor (false);
+    std::unique_ptr<Stelvane> generator = testsupport::makeProcessor (true);
+    std::unique_ptr<Stelvane> analyzer = testsupport::makeProcessor (false);
 };
 } // namespace
 
@@ -126,8 +126,8 @@ TEST_F (InstancePair, AnyBlockSizeGivesTheSameCurve)
     for (const int size : { 2, 3, 5, 17, 100, 511, 1024 })
     {
         enginetest::ChannelTest::TearDown();
-        generator = enginetest::makeProcessor (true);
-        analyzer = enginetest::makeProcessor (false);
+        generator = testsupport::makeProcessor (true);
+        analyzer = testsupport::makeProcessor (false);
         run (samples / size + 1, gain, size);
         EXPECT_TRUE (captured() == expected) << "blocks of " << size;
         EXPECT_EQ (Access::captureIndex (*analyzer), 1600u) << "blocks of " << size;

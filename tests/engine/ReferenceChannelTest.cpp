@@ -1,10 +1,10 @@
 #include "EngineTestSupport.h"
 
-using enginetest::allZero;
 using enginetest::ChannelTest;
-using enginetest::makeProcessor;
 using enginetest::process;
-using enginetest::setPlain;
+using testsupport::allZero;
+using testsupport::makeProcessor;
+using testsupport::setPlain;
 
 namespace
 {

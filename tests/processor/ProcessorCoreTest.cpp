@@ -1,9 +1,13 @@
 #include "processor/Processor.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+using testsupport::allZero;
+using testsupport::setPlain;
 
 class StelvaneTestAccess
 {
@@ -16,27 +20,12 @@ public:
 
 namespace
 {
-void setPlain (Stelvane& processor, const char* id, float value)
-{
-    auto* parameter = processor.valueTreeState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 juce::AudioBuffer<float> filled (int channels, int samples, float value)
 {
     juce::AudioBuffer<float> buffer (channels, samples);
     for (int c = 0; c < channels; ++c)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (c), value, samples);
     return buffer;
-}
-
-bool allZero (const juce::AudioBuffer<float>& buffer)
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! juce::exactlyEqual (buffer.getSample (c, i), 0.0f))
-                return false;
-    return true;
 }
 } // namespace
 

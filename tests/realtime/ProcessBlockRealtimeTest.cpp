@@ -1,4 +1,5 @@
 #include "RealtimeContext.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include <initializer_list>
 #include <limits>
 #include <thread>
+
+using testsupport::setPlain;
 
 // Every processBlock below runs inside the sanitizer's real-time context. The test itself
 // allocates nothing there: blocks are views into storage made beforehand, and parameters
@@ -19,12 +22,6 @@ constexpr int maxBlock = 4096;
 
 // Growing and shrinking, odd sizes, the smallest processed block and a one-sample block.
 constexpr int blockSizes[] = { 2, 3, 64, 512, 511, 4096, 128, 1, 1024, 4096, 2, 17, 2048, 256, 4000, 5 };
-
-void setPlain (Stelvane& processor, const char* id, float value)
-{
-    auto* parameter = processor.valueTreeState.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
 bool capturedNear (const Stelvane& analyzer, float value)
 {

@@ -40,16 +40,16 @@ protected:
     // Moves every parameter away from its default, so a restore that wrongly resets shows.
     void setNonDefaults (Stelvane& p)
     {
-        setValue (p, "xZoomFactor", 3.0f);
-        setValue (p, "yZoomFactor", 2.5f);
-        setValue (p, "yOffset", 4.0f);
-        setValue (p, "genMode", 1.0f);
-        setValue (p, "outputGainHigh", -3.0f);
-        setValue (p, "outputGainLow", -33.0f);
-        setValue (p, "durationHigh", 1000.0f);
-        setValue (p, "durationLow", 2000.0f);
-        setValue (p, "frequency", 440.0f);
-        setValue (p, "waveform", 2.0f);
+        setPlain (p, "xZoomFactor", 3.0f);
+        setPlain (p, "yZoomFactor", 2.5f);
+        setPlain (p, "yOffset", 4.0f);
+        setPlain (p, "genMode", 1.0f);
+        setPlain (p, "outputGainHigh", -3.0f);
+        setPlain (p, "outputGainLow", -33.0f);
+        setPlain (p, "durationHigh", 1000.0f);
+        setPlain (p, "durationLow", 2000.0f);
+        setPlain (p, "frequency", 440.0f);
+        setPlain (p, "waveform", 2.0f);
     }
 };
 } // namespace
@@ -101,7 +101,7 @@ TEST_F (SavedStateTest, EditorSizeAndValuesRoundTripIntoANewInstance)
 TEST_F (SavedStateTest, SaveHoldsAChangeMadeJustBeforeIt)
 {
     // No message loop runs here, so only a flush on saving gets the new value into the tree.
-    setValue (processor, "frequency", 1234.0f);
+    setPlain (processor, "frequency", 1234.0f);
     Stelvane other;
     restore (other, save (processor));
     EXPECT_EQ (value (other, "frequency"), 1234.0f);
@@ -180,7 +180,7 @@ TEST_F (SavedStateTest, ValuesThatAreNotNumbersStayDefinedAndInRange)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        setValue (processor, "frequency", 440.0f);
+        setPlain (processor, "frequency", 440.0f);
         restore (processor, documentWith ("PARAMETERS", "", std::string (R"(<PARAM id="frequency" value=")") + c.text + R"("/>)"));
         EXPECT_EQ (value (processor, "frequency"), c.expected);
         EXPECT_EQ (processor.getFloatKnobValue (frequency), c.expected);

@@ -17,7 +17,7 @@ std::vector<juce::MemoryBlock> sampleStates()
     Stelvane p;
     std::vector<juce::MemoryBlock> states { save (p) };
 
-    setValue (p, "frequency", 440.0f);
+    setPlain (p, "frequency", 440.0f);
     p.editorWidth.store (1200);
     p.editorHeight.store (700);
     states.push_back (save (p));

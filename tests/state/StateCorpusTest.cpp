@@ -16,8 +16,8 @@ juce::File corpusDirectory() { return juce::File (STELVANE_STATE_CORPUS); }
 juce::MemoryBlock afterEditorClosed()
 {
     Stelvane processor;
-    setValue (processor, "frequency", 440.0f);
-    setValue (processor, "genMode", 1.0f);
+    setPlain (processor, "frequency", 440.0f);
+    setPlain (processor, "genMode", 1.0f);
     // What the editor's destructor leaves behind.
     processor.editorWidth.store (1200);
     processor.editorHeight.store (700);
@@ -84,7 +84,7 @@ TEST (StateCorpus, EachFileRestoresAsExpected)
         ASSERT_TRUE (corpusDirectory().getChildFile (entry.file).loadFileAsData (stored));
 
         Stelvane processor;
-        setValue (processor, "frequency", 123.0f);
+        setPlain (processor, "frequency", 123.0f);
         processor.editorWidth.store (5);
         restore (processor, stored);
 

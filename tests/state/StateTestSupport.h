@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/Processor.h"
+#include "support/TestSupport.h"
 
 #include <array>
 #include <cstdint>
@@ -42,11 +43,7 @@ inline float value (Stelvane& processor, const char* id)
     return p.convertFrom0to1 (p.getValue());
 }
 
-inline void setValue (Stelvane& processor, const char* id, float plain)
-{
-    auto& p = parameter (processor, id);
-    p.setValueNotifyingHost (p.convertTo0to1 (plain));
-}
+using testsupport::setPlain;
 
 // Everything a restore may change, as the processor holds it.
 struct Observed
