@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ double rowOf (double ratio, int h = height)
 double ratioOf (double row, int h = height)
 {
     return (1.0 - row / h) / 0.8;
+}
+
+std::string joined (const std::vector<std::string>& arguments)
+{
+    std::string out;
+
+    for (const auto& argument : arguments)
+        out += (out.empty() ? "" : " ") + argument;
+
+    return out;
 }
 
 std::string describe (const HostRun& run)
@@ -255,7 +266,21 @@ TEST (Host, RefusesWhatItCannotDoWithAClearMessage)
         { { "--put", "compressor", "--put-param", "knee=3" }, 1, "unknown parameter 'knee'" },
         { { "--gen", "frequency=50000" }, 1, "asked for 50000" },
         { { "--ana", "xZoomFactor=8.5" }, 1, "asked for 8.5" },
+        { { "--ana", "Bypass=2" }, 1, "asked for 2" },
+        { { "--gen", "frequency=nan" }, 2, "not a finite number" },
+        { { "--gen", "outputGainHigh=nan" }, 2, "not a finite number" },
+        { { "--ana", "yZoomFactor=nan" }, 2, "not a finite number" },
+        { { "--ana", "yOffset=-inf" }, 2, "not a finite number" },
+        { { "--put", "gain", "--put-param", "gain=nan" }, 2, "not a finite number" },
+        { { "--put", "compressor", "--put-param", "attack=nan" }, 2, "not a finite number" },
+        { { "--put", "compressor", "--put-param", "ratio=NaN" }, 2, "not a finite number" },
+        { { "--put", "compressor", "--put-param", "threshold=nan dB" }, 2, "not a finite number" },
+        { { "--put", "compressor", "--put-param", "release=1e999" }, 2, "not a finite number" },
+        { { "--put", "" }, 2, "--put needs a value" },
+        { { "--plugin", "" }, 2, "--plugin needs a value" },
+        { { "--csv", "" }, 2, "--csv needs a value" },
         { { "--block-size", "0" }, 2, "--block-size" },
+        { { "--block-size", "1" }, 2, "from 2 to 8192" },
         { { "--sample-rate", "fast" }, 2, "not a number" },
         { { "--format", "au" }, 2, "not a plug-in format" },
         { { "--gen", "frequency" }, 2, "name=value" },
@@ -268,8 +293,26 @@ TEST (Host, RefusesWhatItCannotDoWithAClearMessage)
         auto arguments = c.arguments;
         arguments.insert (arguments.end(), { "--seconds", "0.1", "--png", outputPath ("refused.png") });
         const auto run = runHost (arguments);
-        EXPECT_EQ (run.exitCode, c.exitCode) << describe (run);
-        EXPECT_NE (run.err.find (c.message), std::string::npos) << describe (run);
+        EXPECT_EQ (run.exitCode, c.exitCode) << joined (c.arguments) << "\n" << describe (run);
+        EXPECT_NE (run.err.find (c.message), std::string::npos) << joined (c.arguments) << "\n" << describe (run);
+    }
+}
+
+TEST (Host, HelpGivesTheRangesThatOptionsAreCheckedAgainst)
+{
+    const auto help = runHost ({ "--help" });
+    ASSERT_EQ (help.exitCode, 0) << describe (help);
+
+    for (const std::vector<std::string>& arguments : { std::vector<std::string> { "--block-size", "1" },
+                                                       { "--width", "99" },
+                                                       { "--height", "1201" },
+                                                       { "--sample-rate", "100" } })
+    {
+        const auto run = runHost (arguments);
+        std::smatch range;
+        ASSERT_TRUE (std::regex_search (run.err, range, std::regex ("from (\\S+) to (\\S+)"))) << describe (run);
+        EXPECT_NE (help.out.find (range[1].str() + " to " + range[2].str()), std::string::npos)
+            << joined (arguments) << " is refused (" << range[0] << "), and --help does not give that range:\n" << help.out;
     }
 }
 } // namespace
