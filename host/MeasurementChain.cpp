@@ -20,7 +20,8 @@ class Stage
 public:
     Stage (juce::AudioProcessor& p, int blockSize)
         : processor (p),
-          scratch (juce::jmax (1, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize)
+          scratch (juce::jmax (1, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize),
+          bypassSwitch (switchedBypass (p))
     {
         midi.ensureSize (256);
     }
@@ -41,19 +42,50 @@ public:
 
         midi.clear();
 
-        if (bypassed)
-            processor.processBlockBypassed (scratch, midi);
-        else
+        if (bypassSwitch != nullptr)
+        {
+            // As JUCE's VST3 hosting does: switch on for a bypassed block, and off again only
+            // after one, so a bypass set from outside stays.
+            if (bypassed)
+                bypassSwitch->setValue (1.0f);
+            else if (lastWasBypassed)
+                bypassSwitch->setValue (0.0f);
+
             processor.processBlock (scratch, midi);
+        }
+        else if (bypassed)
+        {
+            processor.processBlockBypassed (scratch, midi);
+        }
+        else
+        {
+            processor.processBlock (scratch, midi);
+        }
+
+        lastWasBypassed = bypassed;
 
         for (int c = 0; c < chainChannels; ++c)
             chain.copyFrom (c, 0, scratch, juce::jmin (c, shared - 1), 0, n);
     }
 
 private:
+    // JUCE's LV2 hosting runs a plug-in that has a bypass switch normally from
+    // processBlockBypassed; only the switch itself bypasses it.
+    static juce::AudioProcessorParameter* switchedBypass (juce::AudioProcessor& p)
+    {
+        auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&p);
+
+        if (instance == nullptr || instance->getPluginDescription().pluginFormatName != "LV2")
+            return nullptr;
+
+        return instance->getBypassParameter();
+    }
+
     juce::AudioProcessor& processor;
     juce::AudioBuffer<float> scratch;
     juce::MidiBuffer midi;
+    juce::AudioProcessorParameter* bypassSwitch = nullptr;
+    bool lastWasBypassed = false;
 };
 
 // A short single-producer, single-consumer queue of blocks between the two audio threads.

@@ -91,6 +91,26 @@ TEST_P (HostFormat, BlockSizesThatChangeEveryCycleAndABypassedAnalyzerKeepTheCur
     }
 }
 
+TEST_P (HostFormat, ABypassedAnalyzerCapturesNothing)
+{
+    // Bypassed in every cycle, by the host or by its own switch, B never records a point:
+    // the curve stays on the 0 it starts with, drawn at the window's bottom limit.
+    for (const auto& bypass : { std::vector<std::string> { "--bypass-analyzer-every", "1" },
+                                std::vector<std::string> { "--ana", "Bypass=1" } })
+    {
+        auto arguments = bypass;
+        arguments.insert (arguments.end(), { "--put", "gain", "--put-param", "gain=-6" });
+        const auto curve = measure ("bypassed-" + bypass[0].substr (2), arguments);
+        ASSERT_EQ ((int) curve.size(), width - 12 - 7);
+
+        for (const auto& pixel : curve)
+        {
+            ASSERT_TRUE (pixel.y().has_value()) << "no curve at x " << pixel.x;
+            ASSERT_NEAR (*pixel.y(), height - 3.0, 2.0) << joined (bypass) << ": x " << pixel.x;
+        }
+    }
+}
+
 // The reference compressor's documented law, fed with the generator's square tone: its
 // magnitude is the segment's level, so the analyzer's ratio is the compressor's gain.
 std::vector<double> referenceCompressorGains (int samples, int highLength, int lowLength)
