@@ -114,40 +114,56 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
-// Opens the analyzer's editor in a window, lets it paint and reads the window back.
-juce::Image pictureOfEditor (juce::AudioProcessor& analyzer, const Options& options)
+// Opens the analyzer's editor in a window at the asked size. The editor publishes its width
+// to the analyzer, which captures one point per column.
+std::unique_ptr<EditorWindow> openEditorWindow (juce::AudioProcessor& analyzer, const Options& options)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (analyzer.createEditorIfNeeded());
+
+    if (editor == nullptr)
+        throw HostError ("the analyzer instance has no editor");
+
+    auto window = std::make_unique<EditorWindow> (std::move (editor), options.width, options.height);
+    installErrorHandler();
+    pump (300);
+    window->insistOnSize();
+    installErrorHandler();
+    pump (200);
+    return window;
+}
+
+// Lets the open window paint and reads it back.
+juce::Image pictureOfEditor (juce::AudioProcessor& analyzer, const Options& options,
+                             std::unique_ptr<EditorWindow>& window)
 {
     juce::Image picture;
 
     // Now and then a hosted LV2 editor never paints its first frame, however long it is given;
-    // a new editor does.
+    // a new editor does, and it draws what the analyzer captured meanwhile.
     for (int attempt = 1; attempt <= maxEditorAttempts; ++attempt)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (analyzer.createEditorIfNeeded());
+        if (attempt > 1)
+        {
+            window.reset();
+            window = openEditorWindow (analyzer, options);
+        }
 
-        if (editor == nullptr)
-            throw HostError ("the analyzer instance has no editor");
-
-        EditorWindow window (std::move (editor), options.width, options.height);
-        installErrorHandler();
-        pump (300);
-        window.insistOnSize();
-        installErrorHandler();
+        window->insistOnSize();
         pump ((int) (options.paintSeconds * 1000.0));
-        picture = grabWindow (window);
+        picture = grabWindow (*window);
 
         // On a loaded machine the first paint can also just come late.
         for (int waited = 0; ! showsEditorBackground (picture) && waited < paintWaitMs; waited += 100)
         {
             pump (100);
-            picture = grabWindow (window);
+            picture = grabWindow (*window);
         }
 
         if (showsEditorBackground (picture))
             return picture;
 
         std::cerr << programName << ": the editor had not painted its window after "
-                  << options.paintSeconds + (300 + paintWaitMs) / 1000.0 << " s (attempt " << attempt << " of "
+                  << options.paintSeconds + paintWaitMs / 1000.0 << " s (attempt " << attempt << " of "
                   << maxEditorAttempts << ")\n";
     }
 
@@ -302,6 +318,10 @@ int measureChain (const Options& options)
               << "\n"
               << "B analyzer:" << parameterSummary (*analyzer) << "\n";
 
+    // Open B's window before the tone runs, as a user does: the analyzer captures as many
+    // points as its window is wide, so a window opened later would show a shorter capture.
+    auto editorWindow = openEditorWindow (*analyzer, options);
+
     ChainSettings chain;
     chain.sampleRate = options.sampleRate;
     chain.blockSize = options.blockSize;
@@ -321,7 +341,8 @@ int measureChain (const Options& options)
                                        : "A and B on two audio threads at once")
               << "\n";
 
-    const auto picture = pictureOfEditor (*analyzer, options);
+    const auto picture = pictureOfEditor (*analyzer, options, editorWindow);
+    editorWindow.reset();
 
     const auto pngFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.pngPath));
     pngFile.deleteFile();

@@ -60,7 +60,10 @@ protected:
 
 TEST_P (HostFormat, MinusSixDecibelsBetweenTheInstancesDrawsAHalfAcrossTheWindow)
 {
-    for (const auto& [w, h] : { std::pair { width, height }, std::pair { 1000, 600 } })
+    // The window is open while the tone runs, so B captures a point for each of its columns,
+    // up to the 3000 its capture holds (x 12 to 3011).
+    for (const auto& [w, h] : { std::pair { width, height }, std::pair { 1000, 600 }, std::pair { 2400, 1000 },
+                                std::pair { 4000, 800 } })
     {
         const auto curve = measure ("gain-" + std::to_string (w),
                                     { "--put", "gain", "--put-param", "gain=-6", "--width", std::to_string (w),
@@ -70,6 +73,9 @@ TEST_P (HostFormat, MinusSixDecibelsBetweenTheInstancesDrawsAHalfAcrossTheWindow
 
         for (const auto& pixel : curve)
         {
+            if (pixel.x >= 12 + 3000 - 1)
+                break;
+
             ASSERT_TRUE (pixel.y().has_value()) << "no curve at x " << pixel.x;
             EXPECT_NEAR (*pixel.y(), rowOf (0.5, h), 2.0) << "x " << pixel.x << ", window " << w << "x" << h;
         }
