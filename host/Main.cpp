@@ -5,6 +5,7 @@
 #include "CurveReader.h"
 #include "MeasurementChain.h"
 #include "Options.h"
+#include "PictureCheck.h"
 #include "PluginHost.h"
 #include "ReferenceProcessors.h"
 #include "X11Screen.h"
@@ -23,6 +24,7 @@ namespace
 constexpr const char* programName = "stelvane-measure";
 constexpr int paintWaitMs = 3000;
 constexpr int maxEditorAttempts = 3;
+constexpr int pictureMismatchStatus = 3;
 
 void pump (int milliseconds)
 {
@@ -329,6 +331,19 @@ int measureChain (const Options& options)
     chain.threads = options.threads;
     chain.varyBlockSize = options.varyBlockSize;
     chain.bypassEvery = options.bypassEvery;
+
+    auto* analyzerBypass = analyzer->getBypassParameter();
+    chain.analyzerStartsBypassed = analyzerBypass != nullptr && analyzerBypass->getValue() >= 0.5f;
+
+    // What B should capture from the audio this host hands it, to check B's picture against.
+    ExpectedCapture::Settings expectedSettings;
+    expectedSettings.highSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationHigh"), options.sampleRate);
+    expectedSettings.lowSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationLow"), options.sampleRate);
+    expectedSettings.window = (int) plainValue (*analyzer, "xZoomFactor");
+    expectedSettings.captureLength = options.width;
+    auto expected = std::make_unique<ExpectedCapture> (expectedSettings);
+    chain.expected = expected.get();
+
     const auto result = runChain (*generator, underTest.get(), *analyzer, chain);
 
     std::cout << "chain: " << options.sampleRate << " Hz, " << options.blockSize
@@ -391,13 +406,29 @@ int measureChain (const Options& options)
             std::cout << "no curve\n";
     }
 
+    const auto check = compareCurves (picture, drawCurves (expected->left(), expected->right(), picture.getWidth(),
+                                                           picture.getHeight(), yOffset, yZoom));
+    std::cout << "curves computed from the audio (the tone and B's input) against the picture: largest distance "
+              << check.largestDistance << " px, " << check.off << " of " << check.columns
+              << " columns farther than the stroke allows (" << PictureCheck::allowance << " px)\n";
+
     generator->releaseResources();
 
     if (underTest != nullptr)
         underTest->releaseResources();
 
     analyzer->releaseResources();
-    return 0;
+
+    if (check.off == 0)
+        return 0;
+
+    std::cerr << programName << ": the picture does not match the audio: in " << check.off << " of " << check.columns
+              << " columns, the first at x " << check.firstOff << ", B's curves lie elsewhere than the gain ratio of"
+              << " the audio it was given"
+              << (check.oneSided > 0 ? " (in " + std::to_string (check.oneSided) + " of them only one of the two shows a curve)"
+                                     : std::string())
+              << "\n";
+    return pictureMismatchStatus;
 }
 
 int run (const Options& options)
