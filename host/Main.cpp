@@ -112,6 +112,14 @@ public:
     // A hosted VST3 editor takes its own size when it is attached; ask again once shown.
     void insistOnSize() { editor->setBounds (getLocalBounds()); }
 
+    // One pixel less high and back: the editor's window gets events, its width stays.
+    void nudge()
+    {
+        editor->setBounds (getLocalBounds().withTrimmedBottom (1));
+        pump (50);
+        editor->setBounds (getLocalBounds());
+    }
+
 private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
@@ -130,18 +138,54 @@ std::unique_ptr<EditorWindow> openEditorWindow (juce::AudioProcessor& analyzer, 
     pump (300);
     window->insistOnSize();
     installErrorHandler();
-    pump (200);
     return window;
 }
 
-// Lets the open window paint and reads it back.
+// Dispatches messages until the window shows the editor's background, for up to waitMs.
+bool waitForPaint (EditorWindow& window, int waitMs, juce::Image& picture)
+{
+    picture = grabWindow (window);
+
+    for (int waited = 0; ! showsEditorBackground (picture) && waited < waitMs; waited += 100)
+    {
+        // A hosted LV2 editor can sit on its first paint until its window gets another event;
+        // a change of size by a pixel and back gives it one.
+        if (waited % 500 == 400)
+            window.nudge();
+
+        pump (100);
+        picture = grabWindow (window);
+    }
+
+    return showsEditorBackground (picture);
+}
+
+// Opens the analyzer's window and waits for its first paint, as a user sees the window before
+// starting the tone. Now and then a hosted LV2 editor never paints its first frame, however
+// long it is given; a new editor does.
+std::unique_ptr<EditorWindow> openPaintedEditorWindow (juce::AudioProcessor& analyzer, const Options& options)
+{
+    juce::Image picture;
+
+    for (int attempt = 1;; ++attempt)
+    {
+        auto window = openEditorWindow (analyzer, options);
+
+        if (waitForPaint (*window, paintWaitMs, picture) || attempt == maxEditorAttempts)
+            return window;
+
+        std::cerr << programName << ": the editor had not painted its window after "
+                  << (300 + paintWaitMs) / 1000.0 << " s (attempt " << attempt << " of " << maxEditorAttempts << ")\n";
+    }
+}
+
+// Lets the open window draw what the analyzer captured and reads it back. A new editor draws
+// the same capture, should this one stop painting.
 juce::Image pictureOfEditor (juce::AudioProcessor& analyzer, const Options& options,
                              std::unique_ptr<EditorWindow>& window)
 {
     juce::Image picture;
 
-    // Now and then a hosted LV2 editor never paints its first frame, however long it is given;
-    // a new editor does, and it draws what the analyzer captured meanwhile.
     for (int attempt = 1; attempt <= maxEditorAttempts; ++attempt)
     {
         if (attempt > 1)
@@ -152,16 +196,8 @@ juce::Image pictureOfEditor (juce::AudioProcessor& analyzer, const Options& opti
 
         window->insistOnSize();
         pump ((int) (options.paintSeconds * 1000.0));
-        picture = grabWindow (*window);
 
-        // On a loaded machine the first paint can also just come late.
-        for (int waited = 0; ! showsEditorBackground (picture) && waited < paintWaitMs; waited += 100)
-        {
-            pump (100);
-            picture = grabWindow (*window);
-        }
-
-        if (showsEditorBackground (picture))
+        if (waitForPaint (*window, paintWaitMs, picture))
             return picture;
 
         std::cerr << programName << ": the editor had not painted its window after "
@@ -322,7 +358,7 @@ int measureChain (const Options& options)
 
     // Open B's window before the tone runs, as a user does: the analyzer captures as many
     // points as its window is wide, so a window opened later would show a shorter capture.
-    auto editorWindow = openEditorWindow (*analyzer, options);
+    auto editorWindow = openPaintedEditorWindow (*analyzer, options);
 
     ChainSettings chain;
     chain.sampleRate = options.sampleRate;

@@ -87,21 +87,26 @@ PictureCheck compareCurves (const juce::Image& picture, const juce::Image& compu
 
     for (std::size_t i = 0; i < seen.size() && i < expected.size(); ++i)
     {
+        // Where a picture shows no left (cyan) curve, it lies under the right (lime) one.
+        const auto& a = seen[i];
+        const auto& b = expected[i];
+        const std::pair<std::optional<CurveRows>, std::optional<CurveRows>> pairs[] {
+            { a.left ? a.left : a.right, b.left ? b.left : b.right },
+            { a.right, b.right },
+        };
+
         bool off = false;
         bool oneSided = false;
 
-        for (const auto member : { &CurveColumn::left, &CurveColumn::right })
+        for (const auto& [rowsSeen, rowsExpected] : pairs)
         {
-            const auto& a = seen[i].*member;
-            const auto& b = expected[i].*member;
-
-            if (a.has_value() != b.has_value())
+            if (rowsSeen.has_value() != rowsExpected.has_value())
             {
                 off = oneSided = true;
             }
-            else if (a.has_value())
+            else if (rowsSeen.has_value())
             {
-                const int d = distance (*a, *b);
+                const int d = distance (*rowsSeen, *rowsExpected);
                 check.largestDistance = juce::jmax (check.largestDistance, d);
                 off = off || d > PictureCheck::allowance;
             }
@@ -112,7 +117,7 @@ PictureCheck compareCurves (const juce::Image& picture, const juce::Image& compu
         check.oneSided += oneSided ? 1 : 0;
 
         if (off && check.firstOff < 0)
-            check.firstOff = seen[i].x;
+            check.firstOff = a.x;
     }
 
     return check;

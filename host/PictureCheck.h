@@ -21,13 +21,13 @@ struct PictureCheck
 
     int columns = 0;            // columns compared
     int off = 0;                // columns where a curve lies farther than the allowance
-    int oneSided = 0;           // of those, columns where only one of the two shows a curve
+    int oneSided = 0;           // of those, columns where only one of the two pictures shows a curve
     int largestDistance = 0;    // px, over the columns where both show it
     int firstOff = -1;          // x of the first column off
 };
 
 // Compares the curves of the two pictures, column by column and channel by channel: the
-// distance is how far the top or bottom row of a curve lies from that of the other.
-// Both pictures must have the same size.
+// distance is how far the top or bottom row of a curve lies from that of the other. A left
+// curve that does not show lies under the right one. Both pictures must have the same size.
 PictureCheck compareCurves (const juce::Image& picture, const juce::Image& computed);
 } // namespace measure
