@@ -162,7 +162,10 @@ const char* usageText()
 
 Loads the Stelvane plug-in twice into this process, like a DAW: instance A as generator
 (genMode 1), then the processor under test, then instance B as analyzer (genMode 0).
-Runs the chain, opens B's window and writes it as a PNG.
+Opens B's window (B captures one point per column of it), runs the chain, writes the
+window as a PNG and reads the curves back. Then it checks the picture: from the tone A
+played and the audio B received it computes the capture B should hold, draws it as B's
+window does, and compares the rows each curve covers, column by column.
 
   --format vst3|lv2        which Stelvane binary to load (default vst3)
   --plugin PATH            Stelvane bundle to load (default: the one this build made)
@@ -171,10 +174,13 @@ Runs the chain, opens B's window and writes it as a PNG.
   --seconds S              how long the chain runs (default 3)
   --threads 1|2            1: A, processor under test and B one after another on one
                            audio thread; 2: A and B on two threads at once, B's input
-                           from a short queue (default 1)
+                           from a short queue, so B can divide a block by the tone of
+                           another block or by none, which the check then reports
+                           (default 1)
   --vary-block-size        each cycle another block size from 1 to --block-size (the same
                            for all three), as some hosts deliver them
   --bypass-analyzer-every N  run B bypassed in every Nth cycle, as a host's bypass does
+                           (over LV2 through B's bypass switch, over VST3 by JUCE)
   --gen ID=VALUE           set a parameter of A by identifier, plain value (repeatable)
   --ana ID=VALUE           set a parameter of B (repeatable)
   --put none|gain|compressor|PATH|URI
@@ -186,7 +192,8 @@ Runs the chain, opens B's window and writes it as a PNG.
                            ratio (4), attack (ms, 10), release (ms, 100)
   --width W --height H     analyzer window size, W 100 to 4000, H 100 to 1200 (default
                            1600 x 800)
-  --paint-seconds S        time the window runs before it is read (default 1.5)
+  --paint-seconds S        time the window runs after the chain before it is read
+                           (default 1.5)
   --png FILE               picture of the analyzer window (default measurement.png)
   --csv FILE               curve pixels per column: x, then centre, top and bottom row
                            of the left (cyan) and the right (lime) curve
@@ -197,8 +204,16 @@ Runs the chain, opens B's window and writes it as a PNG.
   --own-x-server           start a private Xvfb even when DISPLAY is set, so that no
                            other window can cover the analyzer's (used by the tests)
 
-Without DISPLAY it starts its own Xvfb (4096x1200x24). Exit status: 0 done, 1 a plug-in,
-parameter or display problem, 2 a bad option.
+Values must be finite numbers or value texts; a switch or a choice also takes the number
+of its step (Bypass=1). Without DISPLAY it starts its own Xvfb (4096x1200x24).
+
+Exit status:
+  0  done, and the picture matches the audio
+  1  a plug-in, parameter or display problem
+  2  a bad option
+  3  the picture does not match the audio: in some columns a curve lies farther from
+     the computed one than the stroke's width (see the "curves computed from the audio"
+     line and the message on stderr)
 )";
 }
 } // namespace measure
