@@ -5,6 +5,7 @@
 #include "CurveReader.h"
 #include "MeasurementChain.h"
 #include "Options.h"
+#include "PictureCheck.h"
 #include "PluginHost.h"
 #include "ReferenceProcessors.h"
 #include "X11Screen.h"
@@ -23,6 +24,7 @@ namespace
 constexpr const char* programName = "stelvane-measure";
 constexpr int paintWaitMs = 3000;
 constexpr int maxEditorAttempts = 3;
+constexpr int pictureMismatchStatus = 3;
 
 void pump (int milliseconds)
 {
@@ -110,44 +112,96 @@ public:
     // A hosted VST3 editor takes its own size when it is attached; ask again once shown.
     void insistOnSize() { editor->setBounds (getLocalBounds()); }
 
+    // One pixel less high and back: the editor's window gets events, its width stays.
+    void nudge()
+    {
+        editor->setBounds (getLocalBounds().withTrimmedBottom (1));
+        pump (50);
+        editor->setBounds (getLocalBounds());
+    }
+
 private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
-// Opens the analyzer's editor in a window, lets it paint and reads the window back.
-juce::Image pictureOfEditor (juce::AudioProcessor& analyzer, const Options& options)
+// Opens the analyzer's editor in a window at the asked size. The editor publishes its width
+// to the analyzer, which captures one point per column.
+std::unique_ptr<EditorWindow> openEditorWindow (juce::AudioProcessor& analyzer, const Options& options)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (analyzer.createEditorIfNeeded());
+
+    if (editor == nullptr)
+        throw HostError ("the analyzer instance has no editor");
+
+    auto window = std::make_unique<EditorWindow> (std::move (editor), options.width, options.height);
+    installErrorHandler();
+    pump (300);
+    window->insistOnSize();
+    installErrorHandler();
+    return window;
+}
+
+// Dispatches messages until the window shows the editor's background, for up to waitMs.
+bool waitForPaint (EditorWindow& window, int waitMs, juce::Image& picture)
+{
+    picture = grabWindow (window);
+
+    for (int waited = 0; ! showsEditorBackground (picture) && waited < waitMs; waited += 100)
+    {
+        // A hosted LV2 editor can sit on its first paint until its window gets another event;
+        // a change of size by a pixel and back gives it one.
+        if (waited % 500 == 400)
+            window.nudge();
+
+        pump (100);
+        picture = grabWindow (window);
+    }
+
+    return showsEditorBackground (picture);
+}
+
+// Opens the analyzer's window and waits for its first paint, as a user sees the window before
+// starting the tone. Now and then a hosted LV2 editor never paints its first frame, however
+// long it is given; a new editor does.
+std::unique_ptr<EditorWindow> openPaintedEditorWindow (juce::AudioProcessor& analyzer, const Options& options)
 {
     juce::Image picture;
 
-    // Now and then a hosted LV2 editor never paints its first frame, however long it is given;
-    // a new editor does.
+    for (int attempt = 1;; ++attempt)
+    {
+        auto window = openEditorWindow (analyzer, options);
+
+        if (waitForPaint (*window, paintWaitMs, picture) || attempt == maxEditorAttempts)
+            return window;
+
+        std::cerr << programName << ": the editor had not painted its window after "
+                  << (300 + paintWaitMs) / 1000.0 << " s (attempt " << attempt << " of " << maxEditorAttempts << ")\n";
+    }
+}
+
+// Lets the open window draw what the analyzer captured and reads it back. A new editor draws
+// the same capture, should this one stop painting.
+juce::Image pictureOfEditor (juce::AudioProcessor& analyzer, const Options& options,
+                             std::unique_ptr<EditorWindow>& window)
+{
+    juce::Image picture;
+
     for (int attempt = 1; attempt <= maxEditorAttempts; ++attempt)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (analyzer.createEditorIfNeeded());
-
-        if (editor == nullptr)
-            throw HostError ("the analyzer instance has no editor");
-
-        EditorWindow window (std::move (editor), options.width, options.height);
-        installErrorHandler();
-        pump (300);
-        window.insistOnSize();
-        installErrorHandler();
-        pump ((int) (options.paintSeconds * 1000.0));
-        picture = grabWindow (window);
-
-        // On a loaded machine the first paint can also just come late.
-        for (int waited = 0; ! showsEditorBackground (picture) && waited < paintWaitMs; waited += 100)
+        if (attempt > 1)
         {
-            pump (100);
-            picture = grabWindow (window);
+            window.reset();
+            window = openEditorWindow (analyzer, options);
         }
 
-        if (showsEditorBackground (picture))
+        window->insistOnSize();
+        pump ((int) (options.paintSeconds * 1000.0));
+
+        if (waitForPaint (*window, paintWaitMs, picture))
             return picture;
 
         std::cerr << programName << ": the editor had not painted its window after "
-                  << options.paintSeconds + (300 + paintWaitMs) / 1000.0 << " s (attempt " << attempt << " of "
+                  << options.paintSeconds + paintWaitMs / 1000.0 << " s (attempt " << attempt << " of "
                   << maxEditorAttempts << ")\n";
     }
 
@@ -302,6 +356,10 @@ int measureChain (const Options& options)
               << "\n"
               << "B analyzer:" << parameterSummary (*analyzer) << "\n";
 
+    // Open B's window before the tone runs, as a user does: the analyzer captures as many
+    // points as its window is wide, so a window opened later would show a shorter capture.
+    auto editorWindow = openPaintedEditorWindow (*analyzer, options);
+
     ChainSettings chain;
     chain.sampleRate = options.sampleRate;
     chain.blockSize = options.blockSize;
@@ -309,6 +367,19 @@ int measureChain (const Options& options)
     chain.threads = options.threads;
     chain.varyBlockSize = options.varyBlockSize;
     chain.bypassEvery = options.bypassEvery;
+
+    auto* analyzerBypass = analyzer->getBypassParameter();
+    chain.analyzerStartsBypassed = analyzerBypass != nullptr && analyzerBypass->getValue() >= 0.5f;
+
+    // What B should capture from the audio this host hands it, to check B's picture against.
+    ExpectedCapture::Settings expectedSettings;
+    expectedSettings.highSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationHigh"), options.sampleRate);
+    expectedSettings.lowSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationLow"), options.sampleRate);
+    expectedSettings.window = (int) plainValue (*analyzer, "xZoomFactor");
+    expectedSettings.captureLength = options.width;
+    auto expected = std::make_unique<ExpectedCapture> (expectedSettings);
+    chain.expected = expected.get();
+
     const auto result = runChain (*generator, underTest.get(), *analyzer, chain);
 
     std::cout << "chain: " << options.sampleRate << " Hz, " << options.blockSize
@@ -321,7 +392,8 @@ int measureChain (const Options& options)
                                        : "A and B on two audio threads at once")
               << "\n";
 
-    const auto picture = pictureOfEditor (*analyzer, options);
+    const auto picture = pictureOfEditor (*analyzer, options, editorWindow);
+    editorWindow.reset();
 
     const auto pngFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.pngPath));
     pngFile.deleteFile();
@@ -370,13 +442,29 @@ int measureChain (const Options& options)
             std::cout << "no curve\n";
     }
 
+    const auto check = compareCurves (picture, drawCurves (expected->left(), expected->right(), picture.getWidth(),
+                                                           picture.getHeight(), yOffset, yZoom));
+    std::cout << "curves computed from the audio (the tone and B's input) against the picture: largest distance "
+              << check.largestDistance << " px, " << check.off << " of " << check.columns
+              << " columns farther than the stroke allows (" << PictureCheck::allowance << " px)\n";
+
     generator->releaseResources();
 
     if (underTest != nullptr)
         underTest->releaseResources();
 
     analyzer->releaseResources();
-    return 0;
+
+    if (check.off == 0)
+        return 0;
+
+    std::cerr << programName << ": the picture does not match the audio: in " << check.off << " of " << check.columns
+              << " columns, the first at x " << check.firstOff << ", B's curves lie elsewhere than the gain ratio of"
+              << " the audio it was given"
+              << (check.oneSided > 0 ? " (in " + std::to_string (check.oneSided) + " of them only one of the two shows a curve)"
+                                     : std::string())
+              << "\n";
+    return pictureMismatchStatus;
 }
 
 int run (const Options& options)

@@ -20,7 +20,8 @@ class Stage
 public:
     Stage (juce::AudioProcessor& p, int blockSize)
         : processor (p),
-          scratch (juce::jmax (1, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize)
+          scratch (juce::jmax (1, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize),
+          bypassSwitch (switchedBypass (p))
     {
         midi.ensureSize (256);
     }
@@ -41,19 +42,50 @@ public:
 
         midi.clear();
 
-        if (bypassed)
-            processor.processBlockBypassed (scratch, midi);
-        else
+        if (bypassSwitch != nullptr)
+        {
+            // As JUCE's VST3 hosting does: switch on for a bypassed block, and off again only
+            // after one, so a bypass set from outside stays.
+            if (bypassed)
+                bypassSwitch->setValue (1.0f);
+            else if (lastWasBypassed)
+                bypassSwitch->setValue (0.0f);
+
             processor.processBlock (scratch, midi);
+        }
+        else if (bypassed)
+        {
+            processor.processBlockBypassed (scratch, midi);
+        }
+        else
+        {
+            processor.processBlock (scratch, midi);
+        }
+
+        lastWasBypassed = bypassed;
 
         for (int c = 0; c < chainChannels; ++c)
             chain.copyFrom (c, 0, scratch, juce::jmin (c, shared - 1), 0, n);
     }
 
 private:
+    // JUCE's LV2 hosting runs a plug-in that has a bypass switch normally from
+    // processBlockBypassed; only the switch itself bypasses it.
+    static juce::AudioProcessorParameter* switchedBypass (juce::AudioProcessor& p)
+    {
+        auto* instance = dynamic_cast<juce::AudioPluginInstance*> (&p);
+
+        if (instance == nullptr || instance->getPluginDescription().pluginFormatName != "LV2")
+            return nullptr;
+
+        return instance->getBypassParameter();
+    }
+
     juce::AudioProcessor& processor;
     juce::AudioBuffer<float> scratch;
     juce::MidiBuffer midi;
+    juce::AudioProcessorParameter* bypassSwitch = nullptr;
+    bool lastWasBypassed = false;
 };
 
 // A short single-producer, single-consumer queue of blocks between the two audio threads.
@@ -143,6 +175,20 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
 {
     const auto plan = planBlocks (settings);
     const auto bypassed = [&] (std::size_t b) { return settings.bypassEvery > 0 && (b + 1) % (std::size_t) settings.bypassEvery == 0; };
+
+    // Whether the analyzer measures in each cycle: not when the host bypasses it, nor while
+    // its own switch is on, which the first cycle after a bypassed one turns off.
+    std::vector<bool> analyzerRuns (plan.size());
+    {
+        bool switchOn = settings.analyzerStartsBypassed;
+
+        for (std::size_t b = 0; b < plan.size(); ++b)
+        {
+            switchOn = bypassed (b) || (switchOn && ! (b > 0 && bypassed (b - 1)));
+            analyzerRuns[b] = ! switchOn;
+        }
+    }
+
     const auto start = std::chrono::steady_clock::now();
 
     Stage generatorStage (generator, settings.blockSize);
@@ -154,15 +200,28 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
     Stage analyzerStage (analyzer, settings.blockSize);
     std::atomic<int> running { 0 };
 
-    // Block b of the chain up to the analyzer: the generator's tone through the processor under test.
-    const auto generateAndProcess = [&] (juce::AudioBuffer<float>& chain, std::size_t b)
+    // Block b of the chain up to the analyzer: the generator's tone through the processor under
+    // test. The tone is kept in its own buffer for the expected capture.
+    const auto generateAndProcess = [&] (juce::AudioBuffer<float>& chain, juce::AudioBuffer<float>& tone, std::size_t b)
     {
         chain.setSize (chainChannels, plan[b], false, false, true);
         chain.clear();
         generatorStage.process (chain);
 
+        if (settings.expected != nullptr)
+        {
+            tone.setSize (chainChannels, plan[b], false, false, true);
+
+            for (int c = 0; c < chainChannels; ++c)
+                tone.copyFrom (c, 0, chain, c, 0, plan[b]);
+        }
+
         if (underTestStage != nullptr)
             underTestStage->process (chain);
+
+        if (settings.expected != nullptr)
+            settings.expected->addBlock (tone.getArrayOfReadPointers(), chain.getArrayOfReadPointers(), plan[b],
+                                         analyzerRuns[b]);
     };
 
     if (settings.threads == 1)
@@ -171,9 +230,11 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
         std::thread audio ([&]
         {
             juce::AudioBuffer<float> chain (chainChannels, settings.blockSize);
+            juce::AudioBuffer<float> tone (chainChannels, settings.blockSize);
+
             for (std::size_t b = 0; b < plan.size(); ++b)
             {
-                generateAndProcess (chain, b);
+                generateAndProcess (chain, tone, b);
                 analyzerStage.process (chain, bypassed (b));
             }
 
@@ -191,9 +252,11 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
         std::thread first ([&]
         {
             juce::AudioBuffer<float> chain (chainChannels, settings.blockSize);
+            juce::AudioBuffer<float> tone (chainChannels, settings.blockSize);
+
             for (std::size_t b = 0; b < plan.size(); ++b)
             {
-                generateAndProcess (chain, b);
+                generateAndProcess (chain, tone, b);
 
                 while (! queue.push (chain))
                     std::this_thread::yield();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExpectedCapture.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // Runs generator -> processor under test -> analyzer block by block on audio threads,
@@ -14,6 +16,10 @@ struct ChainSettings
     int threads = 1;
     bool varyBlockSize = false;   // each cycle a different size from 1 to blockSize, as some hosts do
     int bypassEvery = 0;          // every Nth cycle the analyzer runs bypassed (0: never)
+    bool analyzerStartsBypassed = false;   // its bypass switch is on until a bypassed cycle ends
+
+    // Given every cycle's tone and analyzer input on the audio thread that made them.
+    ExpectedCapture* expected = nullptr;
 };
 
 struct ChainResult

@@ -31,6 +31,21 @@ int parseWhole (const std::string& option, const std::string& text, int minimum,
     return (int) value;
 }
 
+// True when the value's first word reads whole as a number that is not finite ("nan", "-inf",
+// "1e999", "nan dB"): a plug-in takes such a value without a word and draws nonsense.
+bool namesNonFiniteNumber (const std::string& value)
+{
+    const auto start = value.find_first_not_of (" \t");
+
+    if (start == std::string::npos)
+        return false;
+
+    const auto word = value.substr (start, value.find_first_of (" \t", start) - start);
+    char* end = nullptr;
+    const double number = std::strtod (word.c_str(), &end);
+    return end == word.c_str() + word.size() && ! std::isfinite (number);
+}
+
 std::pair<std::string, std::string> parseSetting (const std::string& option, const std::string& text)
 {
     const auto equals = text.find ('=');
@@ -38,7 +53,12 @@ std::pair<std::string, std::string> parseSetting (const std::string& option, con
     if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
         throw OptionError (option + ": '" + text + "' is not of the form name=value");
 
-    return { text.substr (0, equals), text.substr (equals + 1) };
+    const auto value = text.substr (equals + 1);
+
+    if (namesNonFiniteNumber (value))
+        throw OptionError (option + ": '" + value + "' is not a finite number");
+
+    return { text.substr (0, equals), value };
 }
 
 Format parseFormat (const std::string& option, const std::string& text)
@@ -61,9 +81,10 @@ Options parseOptions (const std::vector<std::string>& arguments)
     {
         const std::string& option = arguments[i];
 
+        // An empty value is never meant: "--put ''" would load the current folder as a bundle.
         const auto value = [&]() -> const std::string&
         {
-            if (i + 1 >= arguments.size())
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
                 throw OptionError (option + " needs a value");
 
             return arguments[++i];
@@ -132,9 +153,6 @@ Options parseOptions (const std::vector<std::string>& arguments)
             throw OptionError ("unknown option '" + option + "' (see --help)");
     }
 
-    if (options.pngPath.empty())
-        throw OptionError ("--png needs a file name");
-
     return options;
 }
 
@@ -144,19 +162,25 @@ const char* usageText()
 
 Loads the Stelvane plug-in twice into this process, like a DAW: instance A as generator
 (genMode 1), then the processor under test, then instance B as analyzer (genMode 0).
-Runs the chain, opens B's window and writes it as a PNG.
+Opens B's window (B captures one point per column of it), runs the chain, writes the
+window as a PNG and reads the curves back. Then it checks the picture: from the tone A
+played and the audio B received it computes the capture B should hold, draws it as B's
+window does, and compares the rows each curve covers, column by column.
 
   --format vst3|lv2        which Stelvane binary to load (default vst3)
   --plugin PATH            Stelvane bundle to load (default: the one this build made)
-  --sample-rate HZ         (default 48000)
-  --block-size N           samples per block (default 512)
+  --sample-rate HZ         8000 to 768000 (default 48000)
+  --block-size N           samples per block, 2 to 8192 (default 512)
   --seconds S              how long the chain runs (default 3)
   --threads 1|2            1: A, processor under test and B one after another on one
                            audio thread; 2: A and B on two threads at once, B's input
-                           from a short queue (default 1)
+                           from a short queue, so B can divide a block by the tone of
+                           another block or by none, which the check then reports
+                           (default 1)
   --vary-block-size        each cycle another block size from 1 to --block-size (the same
                            for all three), as some hosts deliver them
   --bypass-analyzer-every N  run B bypassed in every Nth cycle, as a host's bypass does
+                           (over LV2 through B's bypass switch, over VST3 by JUCE)
   --gen ID=VALUE           set a parameter of A by identifier, plain value (repeatable)
   --ana ID=VALUE           set a parameter of B (repeatable)
   --put none|gain|compressor|PATH|URI
@@ -166,8 +190,10 @@ Runs the chain, opens B's window and writes it as a PNG.
   --put-param NAME=VALUE   parameter of the processor under test, by identifier or name;
                            gain: gain (dB, default 0); compressor: threshold (dBFS, -20),
                            ratio (4), attack (ms, 10), release (ms, 100)
-  --width W --height H     analyzer window size (default 1600 x 800)
-  --paint-seconds S        time the window runs before it is read (default 1.5)
+  --width W --height H     analyzer window size, W 100 to 4000, H 100 to 1200 (default
+                           1600 x 800)
+  --paint-seconds S        time the window runs after the chain before it is read
+                           (default 1.5)
   --png FILE               picture of the analyzer window (default measurement.png)
   --csv FILE               curve pixels per column: x, then centre, top and bottom row
                            of the left (cyan) and the right (lime) curve
@@ -178,8 +204,16 @@ Runs the chain, opens B's window and writes it as a PNG.
   --own-x-server           start a private Xvfb even when DISPLAY is set, so that no
                            other window can cover the analyzer's (used by the tests)
 
-Without DISPLAY it starts its own Xvfb (4096x1200x24). Exit status: 0 done, 1 a plug-in,
-parameter or display problem, 2 a bad option.
+Values must be finite numbers or value texts; a switch or a choice also takes the number
+of its step (Bypass=1). Without DISPLAY it starts its own Xvfb (4096x1200x24).
+
+Exit status:
+  0  done, and the picture matches the audio
+  1  a plug-in, parameter or display problem
+  2  a bad option
+  3  the picture does not match the audio: in some columns a curve lies farther from
+     the computed one than the stroke's width (see the "curves computed from the audio"
+     line and the message on stderr)
 )";
 }
 } // namespace measure

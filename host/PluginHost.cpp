@@ -180,24 +180,74 @@ juce::String plainValueText (const juce::AudioProcessorParameter& parameter)
 void setParameter (juce::AudioProcessor& processor, const std::string& key, const std::string& value)
 {
     auto& parameter = findParameter (processor, key);
+    const auto refuse = [&] (const juce::String& held)
+    {
+        throw HostError ("parameter '" + key + "' of " + processor.getName().toStdString() + ": asked for " + value
+                         + ", it holds " + held.toStdString());
+    };
+
+    const auto set = [&parameter] (float normalised)
+    {
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (normalised);
+        parameter.endChangeGesture();
+    };
+
     const float normalised = parameter.getValueForText (juce::String (value));
 
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (normalised);
-    parameter.endChangeGesture();
+    if (! std::isfinite (normalised))
+        refuse ("no value (the plug-in reads '" + juce::String (value) + "' as no number)");
+
+    set (normalised);
 
     // Read it back: a value out of range or between the steps of the parameter lands elsewhere.
     const auto held = plainValueText (parameter);
     double wanted = 0.0;
     double got = 0.0;
 
-    const bool matches = parsePlain (value, wanted)
-                             ? parsePlain (held.trim().upToFirstOccurrenceOf (" ", false, false).toStdString(), got)
-                                   && std::abs (got - wanted) <= textResolution (held) + 1.0e-4 * std::abs (wanted)
-                             : held.trim().equalsIgnoreCase (juce::String (value).trim());
+    const bool number = parsePlain (value, wanted);
+    const bool heldNumber = parsePlain (held.trim().upToFirstOccurrenceOf (" ", false, false).toStdString(), got);
 
-    if (! matches)
-        throw HostError ("parameter '" + key + "' of " + processor.getName().toStdString() + ": asked for "
-                         + value + ", it holds " + held.toStdString());
+    if (number && heldNumber)
+    {
+        if (std::abs (got - wanted) > textResolution (held) + 1.0e-4 * std::abs (wanted))
+            refuse (held);
+
+        return;
+    }
+
+    if (! number && held.trim().equalsIgnoreCase (juce::String (value).trim()))
+        return;
+
+    // A switch or a choice shows a label ("On", "Square"): a number names its step, 0 for the
+    // first, and a label is one of the steps' texts. Some formats read either as another
+    // value, so the step is then set directly.
+    const int steps = parameter.getNumSteps();
+    const bool switchOrChoice = (parameter.isBoolean() || parameter.isDiscrete()) && steps >= 2
+                                && steps < juce::AudioProcessor::getDefaultNumParameterSteps();
+
+    if (! switchOrChoice || heldNumber)
+        refuse (held);
+
+    const auto stepValue = [steps] (int step) { return (float) step / (float) (steps - 1); };
+    int step = -1;
+
+    if (number && std::floor (wanted) >= wanted && wanted >= 0.0 && wanted <= steps - 1)
+        step = (int) wanted;
+
+    for (int s = 0; ! number && step < 0 && s < steps; ++s)
+        if (parameter.getText (stepValue (s), 1024).trim().equalsIgnoreCase (juce::String (value).trim()))
+            step = s;
+
+    if (step < 0)
+        refuse (held);
+
+    const auto onStep = [&] { return std::abs (parameter.getValue() - stepValue (step)) < 0.5f / (float) (steps - 1); };
+
+    if (! onStep())
+        set (stepValue (step));
+
+    if (! onStep())
+        refuse (plainValueText (parameter));
 }
 } // namespace measure
