@@ -219,6 +219,31 @@ TEST_P (HostFormat, ReferenceCompressorSettlesOnItsStaticGainWithItsAttackTime)
     }
 }
 
+// However the host cuts its cycles, the compressor's curve is the one that 512-sample blocks
+// draw: the analyzer's windows run on across the block seams.
+TEST_P (HostFormat, CompressorCurveIsTheSameAtAnyBlockSize)
+{
+    const auto reference = measure ("compressor-512", { "--put", "compressor" });
+    ASSERT_EQ ((int) reference.size(), width - 12 - 7);
+
+    for (const auto& cut : { std::vector<std::string> { "--block-size", "5" },
+                             std::vector<std::string> { "--block-size", "17" },
+                             std::vector<std::string> { "--block-size", "100" },
+                             std::vector<std::string> { "--vary-block-size" } })
+    {
+        auto arguments = cut;
+        arguments.insert (arguments.end(), { "--put", "compressor" });
+        const auto curve = measure ("compressor-cut-" + cut.back(), arguments);
+        ASSERT_EQ (curve.size(), reference.size()) << joined (cut);
+
+        for (std::size_t k = 0; k < curve.size(); ++k)
+        {
+            ASSERT_TRUE (curve[k].y().has_value() && reference[k].y().has_value()) << joined (cut) << ": x " << curve[k].x;
+            ASSERT_NEAR (*curve[k].y(), *reference[k].y(), 1.0) << joined (cut) << ": x " << curve[k].x;
+        }
+    }
+}
+
 TEST_P (HostFormat, WithoutAProcessorTheRatioIsOne)
 {
     for (const int w : { width, 2400 })
