@@ -2,6 +2,8 @@
 // paint has to draw: the background and the two curves stroked 3 pixels wide.
 #include "BenchSupport.h"
 
+#include "editor/CurveGeometry.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -74,28 +76,30 @@ void editorPaint (benchmark::State& state)
 // The curves as the editor places them with its default zoom (0.8) and offset (10).
 juce::Path curve (const std::array<std::atomic<float>, Stelvane::captureSize>& points, int width)
 {
-    const auto displayWidth = std::max (width, 450);
+    const auto displayWidth = static_cast<float> (std::max (width, CurveGeometry::minimumDisplayWidth));
     const auto h = static_cast<float> (height);
-    const auto y = [h] (float v) { return (1.0f - 0.8f * v) * h; };
+    const auto offset = CurveGeometry::offsetOf (10.0);
+    const auto inner = CurveGeometry::innerMargin;
+    const auto y = [&] (std::size_t k, float lowest, float highest)
+    { return CurveGeometry::rowOf (points[k].load (std::memory_order_relaxed), offset, 0.8f, h, lowest, highest); };
 
     juce::Path path;
-    path.startNewSubPath (12.0f, juce::jlimit (0.0f, h, y (points[0].load (std::memory_order_relaxed))));
-    for (int k = 1; static_cast<float> (displayWidth) - 12.0f > static_cast<float> (k) && k < Stelvane::captureSize; ++k)
-        path.lineTo (12.0f + static_cast<float> (k),
-                     juce::jlimit (3.0f, h - 3.0f, y (points[static_cast<std::size_t> (k)].load (std::memory_order_relaxed))));
+    path.startNewSubPath (CurveGeometry::left, y (0, 0.0f, h));
+    for (int k = 1; displayWidth - CurveGeometry::left > static_cast<float> (k) && k < Stelvane::captureSize; ++k)
+        path.lineTo (CurveGeometry::left + static_cast<float> (k), y (static_cast<std::size_t> (k), inner, h - inner));
     return path;
 }
 
 void drawFloor (juce::Image& image, const Stelvane& processor, int width)
 {
     juce::Graphics g (image);
-    g.fillAll (juce::Colours::grey);
+    g.fillAll (juce::Colour (CurveGeometry::background));
     const auto left = curve (processor.leftCapture, width);
     const auto right = curve (processor.rightCapture, width);
-    g.setColour (juce::Colours::cyan);
-    g.strokePath (left, juce::PathStrokeType (3.0f), juce::AffineTransform());
-    g.setColour (juce::Colours::lime);
-    g.strokePath (right, juce::PathStrokeType (3.0f), juce::AffineTransform());
+    g.setColour (juce::Colour (CurveGeometry::leftCurve));
+    g.strokePath (left, juce::PathStrokeType (CurveGeometry::strokeWidth), juce::AffineTransform());
+    g.setColour (juce::Colour (CurveGeometry::rightCurve));
+    g.strokePath (right, juce::PathStrokeType (CurveGeometry::strokeWidth), juce::AffineTransform());
 }
 
 void paintFloor (benchmark::State& state)

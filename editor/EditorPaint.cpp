@@ -1,5 +1,6 @@
 #include "Editor.h"
 
+#include "CurveGeometry.h"
 #include "Readouts.h"
 
 #include "common/ZarnCommon.h"
@@ -10,9 +11,6 @@
 
 namespace
 {
-constexpr int minimumDisplayWidth = 450;
-constexpr float curveLeft = 12.0f;
-
 void drawText (juce::Graphics& g, const std::string& text, int x, int y, int width, int height,
                juce::Justification justification, int maximumLines)
 {
@@ -25,11 +23,11 @@ void Editor::paint (juce::Graphics& g)
     const bool generator = isGeneratorMode();
     const int width = getWidth();
     const int height = getHeight();
-    displayWidth = std::max (width, minimumDisplayWidth);
+    displayWidth = std::max (width, CurveGeometry::minimumDisplayWidth);
     const int D = displayWidth;
     const auto h = static_cast<float> (height);
 
-    g.fillAll (juce::Colours::grey);
+    g.fillAll (juce::Colour (CurveGeometry::background));
 
     if (generator)
     {
@@ -103,7 +101,7 @@ void Editor::paint (juce::Graphics& g)
     g.setColour (juce::Colours::white.withAlpha (0.6f));
     for (const double fraction : { 0.25, 0.5, 0.75 })
     {
-        const auto x = static_cast<float> (D * fraction + 12.0);
+        const auto x = static_cast<float> (D * fraction + CurveGeometry::left);
         g.drawLine (x, 300.0f, x, static_cast<float> (height - 30), 1.0f);
     }
 
@@ -154,39 +152,30 @@ void Editor::paintAnalyzerTexts (juce::Graphics& g, int height, const std::optio
 
 void Editor::paintCurves (juce::Graphics& g, int height)
 {
-    const auto offset = static_cast<float> (11.0 - yOffsetSlider.getValue());
+    const auto offset = CurveGeometry::offsetOf (yOffsetSlider.getValue());
     const auto zoom = static_cast<float> (yZoomFactorSlider.getValue());
     const auto h = static_cast<float> (height);
+    const auto inner = CurveGeometry::innerMargin;
 
     const auto pointY = [&] (const std::atomic<float>& point, float lowest, float highest)
     {
-        float y = (offset - zoom * point.load (std::memory_order_relaxed)) * h;
-        // A point that is not a number is drawn as a ratio of 0; a NaN must never reach the path.
-        if (std::isnan (y))
-            y = offset * h;
-        if (std::isnan (y))
-            y = highest;
-        if (y < lowest)
-            y = lowest;
-        if (y > highest)
-            y = highest;
-        return y;
+        return CurveGeometry::rowOf (point.load (std::memory_order_relaxed), offset, zoom, h, lowest, highest);
     };
 
     juce::Path left;
     juce::Path right;
-    left.startNewSubPath (curveLeft, pointY (processorRef.leftCapture[0], 0.0f, h));
-    right.startNewSubPath (curveLeft, pointY (processorRef.rightCapture[0], 0.0f, h));
+    left.startNewSubPath (CurveGeometry::left, pointY (processorRef.leftCapture[0], 0.0f, h));
+    right.startNewSubPath (CurveGeometry::left, pointY (processorRef.rightCapture[0], 0.0f, h));
 
-    for (int k = 1; k < Stelvane::captureSize && static_cast<float> (displayWidth) - curveLeft > static_cast<float> (k); ++k)
+    for (int k = 1; k < Stelvane::captureSize && static_cast<float> (displayWidth) - CurveGeometry::left > static_cast<float> (k); ++k)
     {
-        const float x = curveLeft + static_cast<float> (k);
-        left.lineTo (x, pointY (processorRef.leftCapture[static_cast<std::size_t> (k)], 3.0f, h - 3.0f));
-        right.lineTo (x, pointY (processorRef.rightCapture[static_cast<std::size_t> (k)], 3.0f, h - 3.0f));
+        const float x = CurveGeometry::left + static_cast<float> (k);
+        left.lineTo (x, pointY (processorRef.leftCapture[static_cast<std::size_t> (k)], inner, h - inner));
+        right.lineTo (x, pointY (processorRef.rightCapture[static_cast<std::size_t> (k)], inner, h - inner));
     }
 
-    g.setColour (juce::Colours::cyan);
-    g.strokePath (left, juce::PathStrokeType (3.0f), juce::AffineTransform());
-    g.setColour (juce::Colours::lime);
-    g.strokePath (right, juce::PathStrokeType (3.0f), juce::AffineTransform());
+    g.setColour (juce::Colour (CurveGeometry::leftCurve));
+    g.strokePath (left, juce::PathStrokeType (CurveGeometry::strokeWidth), juce::AffineTransform());
+    g.setColour (juce::Colour (CurveGeometry::rightCurve));
+    g.strokePath (right, juce::PathStrokeType (CurveGeometry::strokeWidth), juce::AffineTransform());
 }

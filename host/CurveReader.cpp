@@ -1,5 +1,7 @@
 #include "CurveReader.h"
 
+#include "editor/CurveGeometry.h"
+
 #include <cstdlib>
 #include <sstream>
 
@@ -7,8 +9,6 @@ namespace measure
 {
 namespace
 {
-constexpr int firstCurveColumn = 12;
-constexpr int minimumDisplayWidth = 450;
 constexpr int meterReach = 7;   // the meter is a 6 px line at x display width - 3
 
 struct Accumulator
@@ -40,13 +40,13 @@ std::vector<CurveColumn> readCurves (const juce::Image& window)
 {
     const int width = window.getWidth();
     const int height = window.getHeight();
-    const int displayWidth = juce::jmax (width, minimumDisplayWidth);
+    const int displayWidth = juce::jmax (width, CurveGeometry::minimumDisplayWidth);
     const int end = juce::jmin (width, displayWidth - meterReach);
 
     std::vector<CurveColumn> columns;
     const juce::Image::BitmapData pixels (window, juce::Image::BitmapData::readOnly);
 
-    for (int x = firstCurveColumn; x < end; ++x)
+    for (int x = CurveGeometry::firstColumn; x < end; ++x)
     {
         Accumulator left;
         Accumulator right;
@@ -110,11 +110,5 @@ std::string curvesAsCsv (const std::vector<CurveColumn>& columns)
     }
 
     return out.str();
-}
-
-double ratioAtRow (double y, int height, double yOffset, double yZoomFactor)
-{
-    // The window draws ratio v at y = (11 - yOffset - yZoomFactor v) H.
-    return ((11.0 - yOffset) - y / height) / yZoomFactor;
 }
 } // namespace measure

@@ -35,6 +35,4 @@ bool showsEditorBackground (const juce::Image& window);
 
 std::string curvesAsCsv (const std::vector<CurveColumn>& columns);
 
-// Gain ratio drawn at row y, given the window height and the analyzer's yOffset and yZoomFactor.
-double ratioAtRow (double y, int height, double yOffset, double yZoomFactor);
 } // namespace measure

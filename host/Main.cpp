@@ -3,6 +3,7 @@
 // window as a PNG. See --help.
 
 #include "CurveReader.h"
+#include "editor/CurveGeometry.h"
 #include "MeasurementChain.h"
 #include "Options.h"
 #include "PictureCheck.h"
@@ -437,7 +438,7 @@ int measureChain (const Options& options)
                   << juce::String (k * window / options.sampleRate * 1000.0, 1).paddedLeft (' ', 7) << " ms  ";
 
         if (rows)
-            std::cout << juce::String (ratioAtRow (rows->centre, picture.getHeight(), yOffset, yZoom), 3) << "\n";
+            std::cout << juce::String (CurveGeometry::ratioAtRow (rows->centre, picture.getHeight(), yOffset, yZoom), 3) << "\n";
         else
             std::cout << "no curve\n";
     }

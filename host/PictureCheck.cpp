@@ -2,23 +2,22 @@
 
 #include "CurveReader.h"
 
-#include <cmath>
+#include "editor/CurveGeometry.h"
+
 #include <cstdlib>
 
 namespace measure
 {
 namespace
 {
-constexpr float curveLeft = 12.0f;
-constexpr int minimumDisplayWidth = 450;
-const juce::Colour background (0xff808080);
+const juce::Colour background (CurveGeometry::background);
 
 // The analyzer's controls lie over its curves: the three knobs at the top right and the
 // mode switch below them. What they hide is left out of the comparison.
 juce::Image withoutControls (const juce::Image& picture)
 {
     auto copy = picture.createCopy();
-    const int d = juce::jmax (picture.getWidth(), minimumDisplayWidth);
+    const int d = juce::jmax (picture.getWidth(), CurveGeometry::minimumDisplayWidth);
     juce::Graphics g (copy);
     g.setColour (background);
     g.fillRect (d - 244, 0, 244, 80);
@@ -39,41 +38,28 @@ juce::Image drawCurves (const std::array<float, 3000>& left, const std::array<fl
     juce::Graphics g (image);
     g.fillAll (background);
 
-    const auto offset = (float) (11.0 - yOffset);
+    const auto offset = CurveGeometry::offsetOf (yOffset);
     const auto zoom = (float) yZoomFactor;
     const auto h = (float) height;
-    const auto displayWidth = (float) juce::jmax (width, minimumDisplayWidth);
-
-    // As the window does: a point that is not a number lies on the ratio 0, and every point
-    // after the first stays 3 px inside the window.
-    const auto pointY = [&] (float point, float lowest, float highest)
-    {
-        float y = (offset - zoom * point) * h;
-
-        if (std::isnan (y))
-            y = offset * h;
-
-        if (std::isnan (y))
-            y = highest;
-
-        return juce::jlimit (lowest, highest, y);
-    };
+    const auto inner = CurveGeometry::innerMargin;
+    const auto displayWidth = (float) juce::jmax (width, CurveGeometry::minimumDisplayWidth);
 
     const auto path = [&] (const std::array<float, 3000>& points)
     {
         juce::Path p;
-        p.startNewSubPath (curveLeft, pointY (points[0], 0.0f, h));
+        p.startNewSubPath (CurveGeometry::left, CurveGeometry::rowOf (points[0], offset, zoom, h, 0.0f, h));
 
-        for (int k = 1; k < (int) points.size() && displayWidth - curveLeft > (float) k; ++k)
-            p.lineTo (curveLeft + (float) k, pointY (points[(std::size_t) k], 3.0f, h - 3.0f));
+        for (int k = 1; k < (int) points.size() && displayWidth - CurveGeometry::left > (float) k; ++k)
+            p.lineTo (CurveGeometry::left + (float) k,
+                      CurveGeometry::rowOf (points[(std::size_t) k], offset, zoom, h, inner, h - inner));
 
         return p;
     };
 
-    g.setColour (juce::Colours::cyan);
-    g.strokePath (path (left), juce::PathStrokeType (3.0f));
-    g.setColour (juce::Colours::lime);
-    g.strokePath (path (right), juce::PathStrokeType (3.0f));
+    g.setColour (juce::Colour (CurveGeometry::leftCurve));
+    g.strokePath (path (left), juce::PathStrokeType (CurveGeometry::strokeWidth));
+    g.setColour (juce::Colour (CurveGeometry::rightCurve));
+    g.strokePath (path (right), juce::PathStrokeType (CurveGeometry::strokeWidth));
     return image;
 }
 
