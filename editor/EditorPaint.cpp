@@ -167,7 +167,7 @@ void Editor::paintCurves (juce::Graphics& g, int height)
     left.startNewSubPath (CurveGeometry::left, pointY (processorRef.leftCapture[0], 0.0f, h));
     right.startNewSubPath (CurveGeometry::left, pointY (processorRef.rightCapture[0], 0.0f, h));
 
-    for (int k = 1; k < Stelvane::captureSize && static_cast<float> (displayWidth) - CurveGeometry::left > static_cast<float> (k); ++k)
+    for (int k = 1; static_cast<float> (displayWidth) - CurveGeometry::left > static_cast<float> (k) && k < Stelvane::captureSize; ++k)
     {
         const float x = CurveGeometry::left + static_cast<float> (k);
         left.lineTo (x, pointY (processorRef.leftCapture[static_cast<std::size_t> (k)], inner, h - inner));
