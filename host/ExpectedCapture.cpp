@@ -24,11 +24,10 @@ ExpectedCapture::ExpectedCapture (const Settings& settings)
 
 int ExpectedCapture::segmentSamples (double milliseconds, double sampleRate)
 {
-    // A whole number of ms that arrives with float rounding (VST3 hands values over
-    // normalised) plays that many ms; other values are cut to whole ms.
+    // A value within a thousandth of a ms of a whole number (VST3 hands values over
+    // normalised, with float rounding) plays that many ms; other values are cut to whole ms.
     const double whole = std::round (milliseconds);
-    const double rounding = 4.0 * std::numeric_limits<float>::epsilon() * std::max (1.0, std::abs (whole));
-    const double ms = std::abs (milliseconds - whole) <= rounding ? whole : std::trunc (milliseconds);
+    const double ms = std::abs (milliseconds - whole) <= 0.001 ? whole : std::trunc (milliseconds);
     const double samples = std::trunc ((ms * 0.001) * sampleRate);
 
     if (! (samples > 0.0))
