@@ -225,15 +225,15 @@ std::unique_ptr<juce::AudioProcessor> makeProcessorUnderTest (PluginHost& host, 
     const auto format = options.processorFormat.empty() ? PluginHost::guessFormat (which)
                         : options.processorFormat == "vst3" ? Format::vst3
                                                             : Format::lv2;
-    return host.load (which, format, options.sampleRate, options.blockSize);
+    return host.load (which, format, options.chain.sampleRate, options.chain.blockSize);
 }
 
 int listParameters (const Options& options)
 {
     PluginHost host;
     const auto path = stelvanePath (options);
-    auto instance = host.load (path, options.format, options.sampleRate, options.blockSize);
-    instance->prepareToPlay (options.sampleRate, options.blockSize);
+    auto instance = host.load (path, options.format, options.chain.sampleRate, options.chain.blockSize);
+    instance->prepareToPlay (options.chain.sampleRate, options.chain.blockSize);
 
     std::ostringstream out;
     out << "{\n  \"format\": " << jsonString (options.format == Format::vst3 ? "VST3" : "LV2")
@@ -265,23 +265,23 @@ int stateCheck (const Options& options)
     PluginHost host;
     const auto path = stelvanePath (options);
 
-    auto original = host.load (path, options.format, options.sampleRate, options.blockSize);
-    original->prepareToPlay (options.sampleRate, options.blockSize);
+    auto original = host.load (path, options.format, options.chain.sampleRate, options.chain.blockSize);
+    original->prepareToPlay (options.chain.sampleRate, options.chain.blockSize);
     setParameter (*original, "genMode", "1");
     applySettings (*original, options.generator);
     applySettings (*original, options.analyzer);
 
     // Let the changes reach the plug-in's processor and its parameter tree, as a host would.
-    processSilence (*original, options.blockSize);
+    processSilence (*original, options.chain.blockSize);
     pump (300);
 
     juce::MemoryBlock state;
     original->getStateInformation (state);
 
-    auto restored = host.load (path, options.format, options.sampleRate, options.blockSize);
-    restored->prepareToPlay (options.sampleRate, options.blockSize);
+    auto restored = host.load (path, options.format, options.chain.sampleRate, options.chain.blockSize);
+    restored->prepareToPlay (options.chain.sampleRate, options.chain.blockSize);
     restored->setStateInformation (state.getData(), (int) state.getSize());
-    processSilence (*restored, options.blockSize);
+    processSilence (*restored, options.chain.blockSize);
     pump (300);
 
     const auto values = [] (juce::AudioProcessor& processor)
@@ -326,16 +326,16 @@ int measureChain (const Options& options)
     const auto path = stelvanePath (options);
     const char* formatText = options.format == Format::vst3 ? "VST3" : "LV2";
 
-    auto generator = host.load (path, options.format, options.sampleRate, options.blockSize);
-    auto analyzer = host.load (path, options.format, options.sampleRate, options.blockSize);
+    auto generator = host.load (path, options.format, options.chain.sampleRate, options.chain.blockSize);
+    auto analyzer = host.load (path, options.format, options.chain.sampleRate, options.chain.blockSize);
     auto underTest = makeProcessorUnderTest (host, options);
 
-    generator->prepareToPlay (options.sampleRate, options.blockSize);
+    generator->prepareToPlay (options.chain.sampleRate, options.chain.blockSize);
 
     if (underTest != nullptr)
-        underTest->prepareToPlay (options.sampleRate, options.blockSize);
+        underTest->prepareToPlay (options.chain.sampleRate, options.chain.blockSize);
 
-    analyzer->prepareToPlay (options.sampleRate, options.blockSize);
+    analyzer->prepareToPlay (options.chain.sampleRate, options.chain.blockSize);
 
     // After preparing: JUCE's LV2 hosting re-instantiates the plug-in there.
     setParameter (*generator, "genMode", "1");
@@ -360,35 +360,23 @@ int measureChain (const Options& options)
     // points as its window is wide, so a window opened later would show a shorter capture.
     auto editorWindow = openPaintedEditorWindow (*analyzer, options);
 
-    ChainSettings chain;
-    chain.sampleRate = options.sampleRate;
-    chain.blockSize = options.blockSize;
-    chain.seconds = options.seconds;
-    chain.threads = options.threads;
-    chain.varyBlockSize = options.varyBlockSize;
-    chain.bypassEvery = options.bypassEvery;
-
-    auto* analyzerBypass = analyzer->getBypassParameter();
-    chain.analyzerStartsBypassed = analyzerBypass != nullptr && analyzerBypass->getValue() >= 0.5f;
-
     // What B should capture from the audio this host hands it, to check B's picture against.
     ExpectedCapture::Settings expectedSettings;
-    expectedSettings.highSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationHigh"), options.sampleRate);
-    expectedSettings.lowSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationLow"), options.sampleRate);
+    expectedSettings.highSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationHigh"), options.chain.sampleRate);
+    expectedSettings.lowSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationLow"), options.chain.sampleRate);
     expectedSettings.window = (int) plainValue (*analyzer, "xZoomFactor");
     expectedSettings.captureLength = options.width;
     auto expected = std::make_unique<ExpectedCapture> (expectedSettings);
-    chain.expected = expected.get();
 
-    const auto result = runChain (*generator, underTest.get(), *analyzer, chain);
+    const auto result = runChain (*generator, underTest.get(), *analyzer, options.chain, expected.get());
 
-    std::cout << "chain: " << options.sampleRate << " Hz, " << options.blockSize
-              << (options.varyBlockSize ? "-sample blocks at most (sizes vary), " : "-sample blocks, ")
-              << (options.bypassEvery > 0 ? "B bypassed every " + std::to_string (options.bypassEvery) + " blocks, "
+    std::cout << "chain: " << options.chain.sampleRate << " Hz, " << options.chain.blockSize
+              << (options.chain.varyBlockSize ? "-sample blocks at most (sizes vary), " : "-sample blocks, ")
+              << (options.chain.bypassEvery > 0 ? "B bypassed every " + std::to_string (options.chain.bypassEvery) + " blocks, "
                                           : std::string())
-              << result.blocks << " blocks (" << (double) result.samples / options.sampleRate << " s of audio, "
+              << result.blocks << " blocks (" << (double) result.samples / options.chain.sampleRate << " s of audio, "
               << juce::String (result.wallSeconds, 2) << " s to run), "
-              << (options.threads == 1 ? "A, processor under test and B one after another on one audio thread"
+              << (options.chain.threads == 1 ? "A, processor under test and B one after another on one audio thread"
                                        : "A and B on two audio threads at once")
               << "\n";
 
@@ -434,7 +422,7 @@ int measureChain (const Options& options)
         const auto& column = curves[(std::size_t) k];
         const auto& rows = column.right ? column.right : column.left;
         std::cout << "  x " << juce::String (column.x).paddedLeft (' ', 4) << "  "
-                  << juce::String (k * window / options.sampleRate * 1000.0, 1).paddedLeft (' ', 7) << " ms  ";
+                  << juce::String (k * window / options.chain.sampleRate * 1000.0, 1).paddedLeft (' ', 7) << " ms  ";
 
         if (rows)
             std::cout << juce::String (ratioAtRow (rows->centre, picture.getHeight(), yOffset, yZoom), 3) << "\n";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChainSettings.h"
+
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -20,12 +22,7 @@ struct Options
     Format format = Format::vst3;   // which Stelvane binary
     std::string pluginPath;         // empty: the one this build made
 
-    double sampleRate = 48000.0;
-    int blockSize = 512;
-    double seconds = 3.0;
-    int threads = 1;                // 1: A, PUT, B on one audio thread; 2: A+PUT and B at once
-    bool varyBlockSize = false;
-    int bypassEvery = 0;
+    ChainSettings chain;            // how A, PUT and B run
 
     ParameterSettings generator;    // --gen id=value, set on instance A
     ParameterSettings analyzer;     // --ana id=value, set on instance B
