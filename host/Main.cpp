@@ -3,6 +3,7 @@
 // window as a PNG. See --help.
 
 #include "CurveReader.h"
+#include "EditorWindow.h"
 #include "MeasurementChain.h"
 #include "Options.h"
 #include "PictureCheck.h"
@@ -21,9 +22,6 @@ namespace measure
 {
 namespace
 {
-constexpr const char* programName = "stelvane-measure";
-constexpr int paintWaitMs = 3000;
-constexpr int maxEditorAttempts = 3;
 constexpr int pictureMismatchStatus = 3;
 
 void pump (int milliseconds)
@@ -87,126 +85,6 @@ void applySettings (juce::AudioProcessor& processor, const ParameterSettings& se
 {
     for (const auto& [key, value] : settings)
         setParameter (processor, key, value);
-}
-
-// Holds the hosted editor as a top-level window at a fixed place on the screen.
-class EditorWindow final : public juce::Component
-{
-public:
-    EditorWindow (std::unique_ptr<juce::AudioProcessorEditor> e, int width, int height)
-        : editor (std::move (e))
-    {
-        setOpaque (true);
-        addAndMakeVisible (*editor);
-        setSize (width, height);
-        setTopLeftPosition (0, 0);
-        addToDesktop (0);
-        setVisible (true);
-    }
-
-    ~EditorWindow() override { editor.reset(); }
-
-    void resized() override { editor->setBounds (getLocalBounds()); }
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-
-    // A hosted VST3 editor takes its own size when it is attached; ask again once shown.
-    void insistOnSize() { editor->setBounds (getLocalBounds()); }
-
-    // One pixel less high and back: the editor's window gets events, its width stays.
-    void nudge()
-    {
-        editor->setBounds (getLocalBounds().withTrimmedBottom (1));
-        pump (50);
-        editor->setBounds (getLocalBounds());
-    }
-
-private:
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
-
-// Opens the analyzer's editor in a window at the asked size. The editor publishes its width
-// to the analyzer, which captures one point per column.
-std::unique_ptr<EditorWindow> openEditorWindow (juce::AudioProcessor& analyzer, const Options& options)
-{
-    std::unique_ptr<juce::AudioProcessorEditor> editor (analyzer.createEditorIfNeeded());
-
-    if (editor == nullptr)
-        throw HostError ("the analyzer instance has no editor");
-
-    auto window = std::make_unique<EditorWindow> (std::move (editor), options.width, options.height);
-    installErrorHandler();
-    pump (300);
-    window->insistOnSize();
-    installErrorHandler();
-    return window;
-}
-
-// Dispatches messages until the window shows the editor's background, for up to waitMs.
-bool waitForPaint (EditorWindow& window, int waitMs, juce::Image& picture)
-{
-    picture = grabWindow (window);
-
-    for (int waited = 0; ! showsEditorBackground (picture) && waited < waitMs; waited += 100)
-    {
-        // A hosted LV2 editor can sit on its first paint until its window gets another event;
-        // a change of size by a pixel and back gives it one.
-        if (waited % 500 == 400)
-            window.nudge();
-
-        pump (100);
-        picture = grabWindow (window);
-    }
-
-    return showsEditorBackground (picture);
-}
-
-// Opens the analyzer's window and waits for its first paint, as a user sees the window before
-// starting the tone. Now and then a hosted LV2 editor never paints its first frame, however
-// long it is given; a new editor does.
-std::unique_ptr<EditorWindow> openPaintedEditorWindow (juce::AudioProcessor& analyzer, const Options& options)
-{
-    juce::Image picture;
-
-    for (int attempt = 1;; ++attempt)
-    {
-        auto window = openEditorWindow (analyzer, options);
-
-        if (waitForPaint (*window, paintWaitMs, picture) || attempt == maxEditorAttempts)
-            return window;
-
-        std::cerr << programName << ": the editor had not painted its window after "
-                  << (300 + paintWaitMs) / 1000.0 << " s (attempt " << attempt << " of " << maxEditorAttempts << ")\n";
-    }
-}
-
-// Lets the open window draw what the analyzer captured and reads it back. A new editor draws
-// the same capture, should this one stop painting.
-juce::Image pictureOfEditor (juce::AudioProcessor& analyzer, const Options& options,
-                             std::unique_ptr<EditorWindow>& window)
-{
-    juce::Image picture;
-
-    for (int attempt = 1; attempt <= maxEditorAttempts; ++attempt)
-    {
-        if (attempt > 1)
-        {
-            window.reset();
-            window = openEditorWindow (analyzer, options);
-        }
-
-        window->insistOnSize();
-        pump ((int) (options.paintSeconds * 1000.0));
-
-        if (waitForPaint (*window, paintWaitMs, picture))
-            return picture;
-
-        std::cerr << programName << ": the editor had not painted its window after "
-                  << options.paintSeconds + paintWaitMs / 1000.0 << " s (attempt " << attempt << " of "
-                  << maxEditorAttempts << ")\n";
-    }
-
-    std::cerr << programName << ": the picture may be empty\n";
-    return picture;
 }
 
 std::unique_ptr<juce::AudioProcessor> makeProcessorUnderTest (PluginHost& host, const Options& options)
@@ -358,7 +236,7 @@ int measureChain (const Options& options)
 
     // Open B's window before the tone runs, as a user does: the analyzer captures as many
     // points as its window is wide, so a window opened later would show a shorter capture.
-    auto editorWindow = openPaintedEditorWindow (*analyzer, options);
+    auto editorWindow = std::make_unique<EditorWindow> (*analyzer, options.width, options.height);
 
     // What B should capture from the audio this host hands it, to check B's picture against.
     ExpectedCapture::Settings expectedSettings;
@@ -380,7 +258,7 @@ int measureChain (const Options& options)
                                        : "A and B on two audio threads at once")
               << "\n";
 
-    const auto picture = pictureOfEditor (*analyzer, options, editorWindow);
+    const auto picture = editorWindow->picture (options.paintSeconds);
     editorWindow.reset();
 
     const auto pngFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.pngPath));

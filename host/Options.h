@@ -10,6 +10,8 @@
 // Command-line options of stelvane-measure.
 namespace measure
 {
+constexpr const char* programName = "stelvane-measure";
+
 enum class Format { vst3, lv2 };
 
 using ParameterSettings = std::vector<std::pair<std::string, std::string>>;
