@@ -4,11 +4,13 @@
 
 #include "CurveReader.h"
 #include "EditorWindow.h"
+#include "InstanceReports.h"
 #include "MeasurementChain.h"
 #include "Options.h"
 #include "PictureCheck.h"
 #include "PluginHost.h"
 #include "ReferenceProcessors.h"
+#include "StelvaneInstance.h"
 #include "X11Screen.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,35 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 
 namespace measure
 {
 namespace
 {
 constexpr int pictureMismatchStatus = 3;
-
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-std::string jsonString (const juce::String& text)
-{
-    std::string out = "\"";
-
-    for (const char c : text.toStdString())
-    {
-        if (c == '"' || c == '\\')
-            out += std::string ("\\") + c;
-        else if ((unsigned char) c < 0x20)
-            out += "\\u00" + juce::String::toHexString ((int) (unsigned char) c).paddedLeft ('0', 2).toStdString();
-        else
-            out += c;
-    }
-
-    return out + "\"";
-}
 
 // A value text for people: numbers to six significant digits (VST3 texts carry float noise).
 std::string tidy (const juce::String& text)
@@ -76,17 +55,6 @@ double plainValue (juce::AudioProcessor& processor, const std::string& identifie
     return plainValueText (findParameter (processor, identifier)).getDoubleValue();
 }
 
-std::string stelvanePath (const Options& options)
-{
-    return options.pluginPath.empty() ? PluginHost::defaultStelvanePath (options.format) : options.pluginPath;
-}
-
-void applySettings (juce::AudioProcessor& processor, const ParameterSettings& settings)
-{
-    for (const auto& [key, value] : settings)
-        setParameter (processor, key, value);
-}
-
 std::unique_ptr<juce::AudioProcessor> makeProcessorUnderTest (PluginHost& host, const Options& options)
 {
     const auto& which = options.processorUnderTest;
@@ -106,106 +74,11 @@ std::unique_ptr<juce::AudioProcessor> makeProcessorUnderTest (PluginHost& host, 
     return host.load (which, format, options.chain.sampleRate, options.chain.blockSize);
 }
 
-int listParameters (const Options& options)
-{
-    PluginHost host;
-    const auto path = stelvanePath (options);
-    auto instance = host.load (path, options.format, options.chain.sampleRate, options.chain.blockSize);
-    instance->prepareToPlay (options.chain.sampleRate, options.chain.blockSize);
-
-    std::ostringstream out;
-    out << "{\n  \"format\": " << jsonString (options.format == Format::vst3 ? "VST3" : "LV2")
-        << ",\n  \"plugin\": " << jsonString (path) << ",\n  \"parameters\": [";
-
-    const auto parameters = ownParameters (*instance);
-
-    for (std::size_t i = 0; i < parameters.size(); ++i)
-    {
-        auto* parameter = parameters[i];
-        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
-        out << (i == 0 ? "\n" : ",\n") << "    { \"index\": " << i
-            << ", \"identifier\": " << jsonString (parameterIdentifier (*parameter))
-            << ", \"id\": " << jsonString (hosted != nullptr ? hosted->getParameterID() : juce::String())
-            << ", \"name\": " << jsonString (parameter->getName (1024))
-            << ", \"value\": " << jsonString (plainValueText (*parameter)) << " }";
-    }
-
-    auto* bypass = instance->getBypassParameter();
-    out << "\n  ],\n  \"formatBypass\": " << (bypass != nullptr ? jsonString (bypass->getName (1024)) : "null") << "\n}\n";
-    std::cout << out.str();
-
-    instance->releaseResources();
-    return 0;
-}
-
-int stateCheck (const Options& options)
-{
-    PluginHost host;
-    const auto path = stelvanePath (options);
-
-    auto original = host.load (path, options.format, options.chain.sampleRate, options.chain.blockSize);
-    original->prepareToPlay (options.chain.sampleRate, options.chain.blockSize);
-    setParameter (*original, "genMode", "1");
-    applySettings (*original, options.generator);
-    applySettings (*original, options.analyzer);
-
-    // Let the changes reach the plug-in's processor and its parameter tree, as a host would.
-    processSilence (*original, options.chain.blockSize);
-    pump (300);
-
-    juce::MemoryBlock state;
-    original->getStateInformation (state);
-
-    auto restored = host.load (path, options.format, options.chain.sampleRate, options.chain.blockSize);
-    restored->prepareToPlay (options.chain.sampleRate, options.chain.blockSize);
-    restored->setStateInformation (state.getData(), (int) state.getSize());
-    processSilence (*restored, options.chain.blockSize);
-    pump (300);
-
-    const auto values = [] (juce::AudioProcessor& processor)
-    {
-        std::vector<std::pair<juce::String, juce::String>> result;
-
-        for (auto* parameter : ownParameters (processor))
-            result.emplace_back (parameterIdentifier (*parameter), plainValueText (*parameter));
-
-        return result;
-    };
-
-    const auto saved = values (*original);
-    const auto loaded = values (*restored);
-
-    const auto asJson = [] (const std::vector<std::pair<juce::String, juce::String>>& pairs)
-    {
-        std::string out = "{";
-
-        for (std::size_t i = 0; i < pairs.size(); ++i)
-            out += (i == 0 ? " " : ", ") + jsonString (pairs[i].first) + ": " + jsonString (pairs[i].second);
-
-        return out + " }";
-    };
-
-    const bool equal = saved == loaded;
-    std::cout << "{\n  \"stateBytes\": " << state.getSize() << ",\n  \"saved\": " << asJson (saved)
-              << ",\n  \"restored\": " << asJson (loaded) << ",\n  \"equal\": " << (equal ? "true" : "false") << "\n}\n";
-
-    original->releaseResources();
-    restored->releaseResources();
-
-    if (! equal)
-        std::cerr << programName << ": the restored instance differs from the saved one\n";
-
-    return equal ? 0 : 1;
-}
-
 int measureChain (const Options& options)
 {
     PluginHost host;
-    const auto path = stelvanePath (options);
-    const char* formatText = options.format == Format::vst3 ? "VST3" : "LV2";
-
-    auto generator = host.load (path, options.format, options.chain.sampleRate, options.chain.blockSize);
-    auto analyzer = host.load (path, options.format, options.chain.sampleRate, options.chain.blockSize);
+    auto generator = loadStelvane (host, options);
+    auto analyzer = loadStelvane (host, options);
     auto underTest = makeProcessorUnderTest (host, options);
 
     generator->prepareToPlay (options.chain.sampleRate, options.chain.blockSize);
@@ -226,7 +99,7 @@ int measureChain (const Options& options)
     else if (! options.processorParameters.empty())
         throw HostError ("--put-param given without a processor under test (--put)");
 
-    std::cout << "Stelvane " << formatText << ": " << path << "\n"
+    std::cout << "Stelvane " << generator->getPluginDescription().pluginFormatName << ": " << stelvanePath (options) << "\n"
               << "A generator:" << parameterSummary (*generator) << "\n"
               << "processor under test: "
               << (underTest != nullptr ? underTest->getName().toStdString() + ":" + parameterSummary (*underTest)
