@@ -83,10 +83,11 @@ int listParameters (const Options& options)
     }
 
     auto* bypass = instance->getBypassParameter();
+    const auto bypassName = bypass != nullptr ? juce::var (bypass->getName (1024)) : juce::var();
     printJson (jsonObject ({ { "format", instance->getPluginDescription().pluginFormatName },
                              { "plugin", juce::String (stelvanePath (options)) },
                              { "parameters", parameters },
-                             { "formatBypass", bypass != nullptr ? juce::var (bypass->getName (1024)) : juce::var() } }));
+                             { "formatBypass", bypassName } }));
 
     instance->releaseResources();
     return 0;

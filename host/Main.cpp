@@ -68,25 +68,24 @@ std::unique_ptr<juce::AudioProcessor> makeProcessorUnderTest (PluginHost& host, 
     if (which == "compressor")
         return std::make_unique<ReferenceCompressor>();
 
-    const auto format = options.processorFormat.empty() ? PluginHost::guessFormat (which)
-                        : options.processorFormat == "vst3" ? Format::vst3
-                                                            : Format::lv2;
+    const auto format = options.processorFormat.value_or (PluginHost::guessFormat (which));
     return host.load (which, format, options.chain.sampleRate, options.chain.blockSize);
 }
 
 int measureChain (const Options& options)
 {
+    const auto& chain = options.chain;
     PluginHost host;
     auto generator = loadStelvane (host, options);
     auto analyzer = loadStelvane (host, options);
     auto underTest = makeProcessorUnderTest (host, options);
 
-    generator->prepareToPlay (options.chain.sampleRate, options.chain.blockSize);
+    generator->prepareToPlay (chain.sampleRate, chain.blockSize);
 
     if (underTest != nullptr)
-        underTest->prepareToPlay (options.chain.sampleRate, options.chain.blockSize);
+        underTest->prepareToPlay (chain.sampleRate, chain.blockSize);
 
-    analyzer->prepareToPlay (options.chain.sampleRate, options.chain.blockSize);
+    analyzer->prepareToPlay (chain.sampleRate, chain.blockSize);
 
     // After preparing: JUCE's LV2 hosting re-instantiates the plug-in there.
     setParameter (*generator, "genMode", "1");
@@ -99,7 +98,8 @@ int measureChain (const Options& options)
     else if (! options.processorParameters.empty())
         throw HostError ("--put-param given without a processor under test (--put)");
 
-    std::cout << "Stelvane " << generator->getPluginDescription().pluginFormatName << ": " << stelvanePath (options) << "\n"
+    std::cout << "Stelvane " << generator->getPluginDescription().pluginFormatName << ": "
+              << stelvanePath (options) << "\n"
               << "A generator:" << parameterSummary (*generator) << "\n"
               << "processor under test: "
               << (underTest != nullptr ? underTest->getName().toStdString() + ":" + parameterSummary (*underTest)
@@ -113,22 +113,22 @@ int measureChain (const Options& options)
 
     // What B should capture from the audio this host hands it, to check B's picture against.
     ExpectedCapture::Settings expectedSettings;
-    expectedSettings.highSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationHigh"), options.chain.sampleRate);
-    expectedSettings.lowSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationLow"), options.chain.sampleRate);
+    expectedSettings.highSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationHigh"), chain.sampleRate);
+    expectedSettings.lowSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationLow"), chain.sampleRate);
     expectedSettings.window = (int) plainValue (*analyzer, "xZoomFactor");
     expectedSettings.captureLength = options.width;
     auto expected = std::make_unique<ExpectedCapture> (expectedSettings);
 
-    const auto result = runChain (*generator, underTest.get(), *analyzer, options.chain, expected.get());
+    const auto result = runChain (*generator, underTest.get(), *analyzer, chain, expected.get());
 
-    std::cout << "chain: " << options.chain.sampleRate << " Hz, " << options.chain.blockSize
-              << (options.chain.varyBlockSize ? "-sample blocks at most (sizes vary), " : "-sample blocks, ")
-              << (options.chain.bypassEvery > 0 ? "B bypassed every " + std::to_string (options.chain.bypassEvery) + " blocks, "
-                                          : std::string())
-              << result.blocks << " blocks (" << (double) result.samples / options.chain.sampleRate << " s of audio, "
+    std::cout << "chain: " << chain.sampleRate << " Hz, " << chain.blockSize
+              << (chain.varyBlockSize ? "-sample blocks at most (sizes vary), " : "-sample blocks, ")
+              << (chain.bypassEvery > 0 ? "B bypassed every " + std::to_string (chain.bypassEvery) + " blocks, "
+                                        : std::string())
+              << result.blocks << " blocks (" << (double) result.samples / chain.sampleRate << " s of audio, "
               << juce::String (result.wallSeconds, 2) << " s to run), "
-              << (options.chain.threads == 1 ? "A, processor under test and B one after another on one audio thread"
-                                       : "A and B on two audio threads at once")
+              << (chain.threads == 1 ? "A, processor under test and B one after another on one audio thread"
+                                     : "A and B on two audio threads at once")
               << "\n";
 
     const auto picture = editorWindow->picture (options.paintSeconds);
@@ -173,7 +173,7 @@ int measureChain (const Options& options)
         const auto& column = curves[(std::size_t) k];
         const auto& rows = column.right ? column.right : column.left;
         std::cout << "  x " << juce::String (column.x).paddedLeft (' ', 4) << "  "
-                  << juce::String (k * window / options.chain.sampleRate * 1000.0, 1).paddedLeft (' ', 7) << " ms  ";
+                  << juce::String (k * window / chain.sampleRate * 1000.0, 1).paddedLeft (' ', 7) << " ms  ";
 
         if (rows)
             std::cout << juce::String (ratioAtRow (rows->centre, picture.getHeight(), yOffset, yZoom), 3) << "\n";

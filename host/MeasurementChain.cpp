@@ -222,7 +222,8 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
             underTestStage->process (chain);
 
         if (expected != nullptr)
-            expected->addBlock (tone.getArrayOfReadPointers(), chain.getArrayOfReadPointers(), plan[b], analyzerRuns[b]);
+            expected->addBlock (tone.getArrayOfReadPointers(), chain.getArrayOfReadPointers(), plan[b],
+                                analyzerRuns[b]);
     };
 
     if (settings.threads == 1)

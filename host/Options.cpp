@@ -129,7 +129,7 @@ Options parseOptions (const std::vector<std::string>& arguments)
         else if (option == "--put")
             options.processorUnderTest = value();
         else if (option == "--put-format")
-            options.processorFormat = parseFormat (option, value()) == Format::vst3 ? "vst3" : "lv2";
+            options.processorFormat = parseFormat (option, value());
         else if (option == "--put-param")
             options.processorParameters.push_back (parseSetting (option, value()));
         else if (option == "--width")

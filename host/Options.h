@@ -2,6 +2,7 @@
 
 #include "ChainSettings.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -30,7 +31,7 @@ struct Options
     ParameterSettings analyzer;     // --ana id=value, set on instance B
 
     std::string processorUnderTest = "none";   // none, gain, compressor, or an LV2/VST3 path or URI
-    std::string processorFormat;               // "", "lv2" or "vst3" for a path or URI
+    std::optional<Format> processorFormat;     // of a path or URI; none: guessed from it
     ParameterSettings processorParameters;     // --put-param name=value
 
     int width = 1600;
