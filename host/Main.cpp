@@ -3,51 +3,29 @@
 // window as a PNG. See --help.
 
 #include "CurveReader.h"
-#include "editor/CurveGeometry.h"
+#include "EditorWindow.h"
+#include "InstanceReports.h"
 #include "MeasurementChain.h"
 #include "Options.h"
 #include "PictureCheck.h"
 #include "PluginHost.h"
 #include "ReferenceProcessors.h"
+#include "StelvaneInstance.h"
 #include "X11Screen.h"
+
+#include "editor/CurveGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 
 namespace measure
 {
 namespace
 {
-constexpr const char* programName = "stelvane-measure";
-constexpr int paintWaitMs = 3000;
-constexpr int maxEditorAttempts = 3;
 constexpr int pictureMismatchStatus = 3;
-
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-std::string jsonString (const juce::String& text)
-{
-    std::string out = "\"";
-
-    for (const char c : text.toStdString())
-    {
-        if (c == '"' || c == '\\')
-            out += std::string ("\\") + c;
-        else if ((unsigned char) c < 0x20)
-            out += "\\u00" + juce::String::toHexString ((int) (unsigned char) c).paddedLeft ('0', 2).toStdString();
-        else
-            out += c;
-    }
-
-    return out + "\"";
-}
 
 // A value text for people: numbers to six significant digits (VST3 texts carry float noise).
 std::string tidy (const juce::String& text)
@@ -79,137 +57,6 @@ double plainValue (juce::AudioProcessor& processor, const std::string& identifie
     return plainValueText (findParameter (processor, identifier)).getDoubleValue();
 }
 
-std::string stelvanePath (const Options& options)
-{
-    return options.pluginPath.empty() ? PluginHost::defaultStelvanePath (options.format) : options.pluginPath;
-}
-
-void applySettings (juce::AudioProcessor& processor, const ParameterSettings& settings)
-{
-    for (const auto& [key, value] : settings)
-        setParameter (processor, key, value);
-}
-
-// Holds the hosted editor as a top-level window at a fixed place on the screen.
-class EditorWindow final : public juce::Component
-{
-public:
-    EditorWindow (std::unique_ptr<juce::AudioProcessorEditor> e, int width, int height)
-        : editor (std::move (e))
-    {
-        setOpaque (true);
-        addAndMakeVisible (*editor);
-        setSize (width, height);
-        setTopLeftPosition (0, 0);
-        addToDesktop (0);
-        setVisible (true);
-    }
-
-    ~EditorWindow() override { editor.reset(); }
-
-    void resized() override { editor->setBounds (getLocalBounds()); }
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-
-    // A hosted VST3 editor takes its own size when it is attached; ask again once shown.
-    void insistOnSize() { editor->setBounds (getLocalBounds()); }
-
-    // One pixel less high and back: the editor's window gets events, its width stays.
-    void nudge()
-    {
-        editor->setBounds (getLocalBounds().withTrimmedBottom (1));
-        pump (50);
-        editor->setBounds (getLocalBounds());
-    }
-
-private:
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
-
-// Opens the analyzer's editor in a window at the asked size. The editor publishes its width
-// to the analyzer, which captures one point per column.
-std::unique_ptr<EditorWindow> openEditorWindow (juce::AudioProcessor& analyzer, const Options& options)
-{
-    std::unique_ptr<juce::AudioProcessorEditor> editor (analyzer.createEditorIfNeeded());
-
-    if (editor == nullptr)
-        throw HostError ("the analyzer instance has no editor");
-
-    auto window = std::make_unique<EditorWindow> (std::move (editor), options.width, options.height);
-    installErrorHandler();
-    pump (300);
-    window->insistOnSize();
-    installErrorHandler();
-    return window;
-}
-
-// Dispatches messages until the window shows the editor's background, for up to waitMs.
-bool waitForPaint (EditorWindow& window, int waitMs, juce::Image& picture)
-{
-    picture = grabWindow (window);
-
-    for (int waited = 0; ! showsEditorBackground (picture) && waited < waitMs; waited += 100)
-    {
-        // A hosted LV2 editor can sit on its first paint until its window gets another event;
-        // a change of size by a pixel and back gives it one.
-        if (waited % 500 == 400)
-            window.nudge();
-
-        pump (100);
-        picture = grabWindow (window);
-    }
-
-    return showsEditorBackground (picture);
-}
-
-// Opens the analyzer's window and waits for its first paint, as a user sees the window before
-// starting the tone. Now and then a hosted LV2 editor never paints its first frame, however
-// long it is given; a new editor does.
-std::unique_ptr<EditorWindow> openPaintedEditorWindow (juce::AudioProcessor& analyzer, const Options& options)
-{
-    juce::Image picture;
-
-    for (int attempt = 1;; ++attempt)
-    {
-        auto window = openEditorWindow (analyzer, options);
-
-        if (waitForPaint (*window, paintWaitMs, picture) || attempt == maxEditorAttempts)
-            return window;
-
-        std::cerr << programName << ": the editor had not painted its window after "
-                  << (300 + paintWaitMs) / 1000.0 << " s (attempt " << attempt << " of " << maxEditorAttempts << ")\n";
-    }
-}
-
-// Lets the open window draw what the analyzer captured and reads it back. A new editor draws
-// the same capture, should this one stop painting.
-juce::Image pictureOfEditor (juce::AudioProcessor& analyzer, const Options& options,
-                             std::unique_ptr<EditorWindow>& window)
-{
-    juce::Image picture;
-
-    for (int attempt = 1; attempt <= maxEditorAttempts; ++attempt)
-    {
-        if (attempt > 1)
-        {
-            window.reset();
-            window = openEditorWindow (analyzer, options);
-        }
-
-        window->insistOnSize();
-        pump ((int) (options.paintSeconds * 1000.0));
-
-        if (waitForPaint (*window, paintWaitMs, picture))
-            return picture;
-
-        std::cerr << programName << ": the editor had not painted its window after "
-                  << options.paintSeconds + paintWaitMs / 1000.0 << " s (attempt " << attempt << " of "
-                  << maxEditorAttempts << ")\n";
-    }
-
-    std::cerr << programName << ": the picture may be empty\n";
-    return picture;
-}
-
 std::unique_ptr<juce::AudioProcessor> makeProcessorUnderTest (PluginHost& host, const Options& options)
 {
     const auto& which = options.processorUnderTest;
@@ -223,120 +70,24 @@ std::unique_ptr<juce::AudioProcessor> makeProcessorUnderTest (PluginHost& host, 
     if (which == "compressor")
         return std::make_unique<ReferenceCompressor>();
 
-    const auto format = options.processorFormat.empty() ? PluginHost::guessFormat (which)
-                        : options.processorFormat == "vst3" ? Format::vst3
-                                                            : Format::lv2;
-    return host.load (which, format, options.sampleRate, options.blockSize);
-}
-
-int listParameters (const Options& options)
-{
-    PluginHost host;
-    const auto path = stelvanePath (options);
-    auto instance = host.load (path, options.format, options.sampleRate, options.blockSize);
-    instance->prepareToPlay (options.sampleRate, options.blockSize);
-
-    std::ostringstream out;
-    out << "{\n  \"format\": " << jsonString (options.format == Format::vst3 ? "VST3" : "LV2")
-        << ",\n  \"plugin\": " << jsonString (path) << ",\n  \"parameters\": [";
-
-    const auto parameters = ownParameters (*instance);
-
-    for (std::size_t i = 0; i < parameters.size(); ++i)
-    {
-        auto* parameter = parameters[i];
-        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
-        out << (i == 0 ? "\n" : ",\n") << "    { \"index\": " << i
-            << ", \"identifier\": " << jsonString (parameterIdentifier (*parameter))
-            << ", \"id\": " << jsonString (hosted != nullptr ? hosted->getParameterID() : juce::String())
-            << ", \"name\": " << jsonString (parameter->getName (1024))
-            << ", \"value\": " << jsonString (plainValueText (*parameter)) << " }";
-    }
-
-    auto* bypass = instance->getBypassParameter();
-    out << "\n  ],\n  \"formatBypass\": " << (bypass != nullptr ? jsonString (bypass->getName (1024)) : "null") << "\n}\n";
-    std::cout << out.str();
-
-    instance->releaseResources();
-    return 0;
-}
-
-int stateCheck (const Options& options)
-{
-    PluginHost host;
-    const auto path = stelvanePath (options);
-
-    auto original = host.load (path, options.format, options.sampleRate, options.blockSize);
-    original->prepareToPlay (options.sampleRate, options.blockSize);
-    setParameter (*original, "genMode", "1");
-    applySettings (*original, options.generator);
-    applySettings (*original, options.analyzer);
-
-    // Let the changes reach the plug-in's processor and its parameter tree, as a host would.
-    processSilence (*original, options.blockSize);
-    pump (300);
-
-    juce::MemoryBlock state;
-    original->getStateInformation (state);
-
-    auto restored = host.load (path, options.format, options.sampleRate, options.blockSize);
-    restored->prepareToPlay (options.sampleRate, options.blockSize);
-    restored->setStateInformation (state.getData(), (int) state.getSize());
-    processSilence (*restored, options.blockSize);
-    pump (300);
-
-    const auto values = [] (juce::AudioProcessor& processor)
-    {
-        std::vector<std::pair<juce::String, juce::String>> result;
-
-        for (auto* parameter : ownParameters (processor))
-            result.emplace_back (parameterIdentifier (*parameter), plainValueText (*parameter));
-
-        return result;
-    };
-
-    const auto saved = values (*original);
-    const auto loaded = values (*restored);
-
-    const auto asJson = [] (const std::vector<std::pair<juce::String, juce::String>>& pairs)
-    {
-        std::string out = "{";
-
-        for (std::size_t i = 0; i < pairs.size(); ++i)
-            out += (i == 0 ? " " : ", ") + jsonString (pairs[i].first) + ": " + jsonString (pairs[i].second);
-
-        return out + " }";
-    };
-
-    const bool equal = saved == loaded;
-    std::cout << "{\n  \"stateBytes\": " << state.getSize() << ",\n  \"saved\": " << asJson (saved)
-              << ",\n  \"restored\": " << asJson (loaded) << ",\n  \"equal\": " << (equal ? "true" : "false") << "\n}\n";
-
-    original->releaseResources();
-    restored->releaseResources();
-
-    if (! equal)
-        std::cerr << programName << ": the restored instance differs from the saved one\n";
-
-    return equal ? 0 : 1;
+    const auto format = options.processorFormat.value_or (PluginHost::guessFormat (which));
+    return host.load (which, format, options.chain.sampleRate, options.chain.blockSize);
 }
 
 int measureChain (const Options& options)
 {
+    const auto& chain = options.chain;
     PluginHost host;
-    const auto path = stelvanePath (options);
-    const char* formatText = options.format == Format::vst3 ? "VST3" : "LV2";
-
-    auto generator = host.load (path, options.format, options.sampleRate, options.blockSize);
-    auto analyzer = host.load (path, options.format, options.sampleRate, options.blockSize);
+    auto generator = loadStelvane (host, options);
+    auto analyzer = loadStelvane (host, options);
     auto underTest = makeProcessorUnderTest (host, options);
 
-    generator->prepareToPlay (options.sampleRate, options.blockSize);
+    generator->prepareToPlay (chain.sampleRate, chain.blockSize);
 
     if (underTest != nullptr)
-        underTest->prepareToPlay (options.sampleRate, options.blockSize);
+        underTest->prepareToPlay (chain.sampleRate, chain.blockSize);
 
-    analyzer->prepareToPlay (options.sampleRate, options.blockSize);
+    analyzer->prepareToPlay (chain.sampleRate, chain.blockSize);
 
     // After preparing: JUCE's LV2 hosting re-instantiates the plug-in there.
     setParameter (*generator, "genMode", "1");
@@ -349,7 +100,8 @@ int measureChain (const Options& options)
     else if (! options.processorParameters.empty())
         throw HostError ("--put-param given without a processor under test (--put)");
 
-    std::cout << "Stelvane " << formatText << ": " << path << "\n"
+    std::cout << "Stelvane " << generator->getPluginDescription().pluginFormatName << ": "
+              << stelvanePath (options) << "\n"
               << "A generator:" << parameterSummary (*generator) << "\n"
               << "processor under test: "
               << (underTest != nullptr ? underTest->getName().toStdString() + ":" + parameterSummary (*underTest)
@@ -359,41 +111,29 @@ int measureChain (const Options& options)
 
     // Open B's window before the tone runs, as a user does: the analyzer captures as many
     // points as its window is wide, so a window opened later would show a shorter capture.
-    auto editorWindow = openPaintedEditorWindow (*analyzer, options);
-
-    ChainSettings chain;
-    chain.sampleRate = options.sampleRate;
-    chain.blockSize = options.blockSize;
-    chain.seconds = options.seconds;
-    chain.threads = options.threads;
-    chain.varyBlockSize = options.varyBlockSize;
-    chain.bypassEvery = options.bypassEvery;
-
-    auto* analyzerBypass = analyzer->getBypassParameter();
-    chain.analyzerStartsBypassed = analyzerBypass != nullptr && analyzerBypass->getValue() >= 0.5f;
+    auto editorWindow = std::make_unique<EditorWindow> (*analyzer, options.width, options.height);
 
     // What B should capture from the audio this host hands it, to check B's picture against.
     ExpectedCapture::Settings expectedSettings;
-    expectedSettings.highSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationHigh"), options.sampleRate);
-    expectedSettings.lowSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationLow"), options.sampleRate);
+    expectedSettings.highSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationHigh"), chain.sampleRate);
+    expectedSettings.lowSamples = ExpectedCapture::segmentSamples (plainValue (*generator, "durationLow"), chain.sampleRate);
     expectedSettings.window = (int) plainValue (*analyzer, "xZoomFactor");
     expectedSettings.captureLength = options.width;
     auto expected = std::make_unique<ExpectedCapture> (expectedSettings);
-    chain.expected = expected.get();
 
-    const auto result = runChain (*generator, underTest.get(), *analyzer, chain);
+    const auto result = runChain (*generator, underTest.get(), *analyzer, chain, expected.get());
 
-    std::cout << "chain: " << options.sampleRate << " Hz, " << options.blockSize
-              << (options.varyBlockSize ? "-sample blocks at most (sizes vary), " : "-sample blocks, ")
-              << (options.bypassEvery > 0 ? "B bypassed every " + std::to_string (options.bypassEvery) + " blocks, "
-                                          : std::string())
-              << result.blocks << " blocks (" << (double) result.samples / options.sampleRate << " s of audio, "
+    std::cout << "chain: " << chain.sampleRate << " Hz, " << chain.blockSize
+              << (chain.varyBlockSize ? "-sample blocks at most (sizes vary), " : "-sample blocks, ")
+              << (chain.bypassEvery > 0 ? "B bypassed every " + std::to_string (chain.bypassEvery) + " blocks, "
+                                        : std::string())
+              << result.blocks << " blocks (" << (double) result.samples / chain.sampleRate << " s of audio, "
               << juce::String (result.wallSeconds, 2) << " s to run), "
-              << (options.threads == 1 ? "A, processor under test and B one after another on one audio thread"
-                                       : "A and B on two audio threads at once")
+              << (chain.threads == 1 ? "A, processor under test and B one after another on one audio thread"
+                                     : "A and B on two audio threads at once")
               << "\n";
 
-    const auto picture = pictureOfEditor (*analyzer, options, editorWindow);
+    const auto picture = editorWindow->picture (options.paintSeconds);
     editorWindow.reset();
 
     const auto pngFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (options.pngPath));
@@ -435,7 +175,7 @@ int measureChain (const Options& options)
         const auto& column = curves[(std::size_t) k];
         const auto& rows = column.right ? column.right : column.left;
         std::cout << "  x " << juce::String (column.x).paddedLeft (' ', 4) << "  "
-                  << juce::String (k * window / options.sampleRate * 1000.0, 1).paddedLeft (' ', 7) << " ms  ";
+                  << juce::String (k * window / chain.sampleRate * 1000.0, 1).paddedLeft (' ', 7) << " ms  ";
 
         if (rows)
             std::cout << juce::String (CurveGeometry::ratioAtRow (rows->centre, picture.getHeight(), yOffset, yZoom), 3) << "\n";

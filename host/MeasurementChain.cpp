@@ -171,7 +171,8 @@ void dispatchUntil (const std::atomic<int>& running)
 } // namespace
 
 ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* underTest,
-                      juce::AudioProcessor& analyzer, const ChainSettings& settings)
+                      juce::AudioProcessor& analyzer, const ChainSettings& settings,
+                      ExpectedCapture* expected)
 {
     const auto plan = planBlocks (settings);
     const auto bypassed = [&] (std::size_t b) { return settings.bypassEvery > 0 && (b + 1) % (std::size_t) settings.bypassEvery == 0; };
@@ -180,7 +181,8 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
     // its own switch is on, which the first cycle after a bypassed one turns off.
     std::vector<bool> analyzerRuns (plan.size());
     {
-        bool switchOn = settings.analyzerStartsBypassed;
+        auto* bypassSwitch = analyzer.getBypassParameter();
+        bool switchOn = bypassSwitch != nullptr && bypassSwitch->getValue() >= 0.5f;
 
         for (std::size_t b = 0; b < plan.size(); ++b)
         {
@@ -208,7 +210,7 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
         chain.clear();
         generatorStage.process (chain);
 
-        if (settings.expected != nullptr)
+        if (expected != nullptr)
         {
             tone.setSize (chainChannels, plan[b], false, false, true);
 
@@ -219,9 +221,9 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
         if (underTestStage != nullptr)
             underTestStage->process (chain);
 
-        if (settings.expected != nullptr)
-            settings.expected->addBlock (tone.getArrayOfReadPointers(), chain.getArrayOfReadPointers(), plan[b],
-                                         analyzerRuns[b]);
+        if (expected != nullptr)
+            expected->addBlock (tone.getArrayOfReadPointers(), chain.getArrayOfReadPointers(), plan[b],
+                                analyzerRuns[b]);
     };
 
     if (settings.threads == 1)

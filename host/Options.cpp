@@ -102,26 +102,26 @@ Options parseOptions (const std::vector<std::string>& arguments)
             options.pluginPath = value();
         else if (option == "--sample-rate")
         {
-            options.sampleRate = parseNumber (option, value());
+            options.chain.sampleRate = parseNumber (option, value());
 
-            if (options.sampleRate < 8000.0 || options.sampleRate > 768000.0)
+            if (options.chain.sampleRate < 8000.0 || options.chain.sampleRate > 768000.0)
                 throw OptionError ("--sample-rate must lie from 8000 to 768000 Hz");
         }
         else if (option == "--block-size")
-            options.blockSize = parseWhole (option, value(), 2, 8192);
+            options.chain.blockSize = parseWhole (option, value(), 2, 8192);
         else if (option == "--seconds")
         {
-            options.seconds = parseNumber (option, value());
+            options.chain.seconds = parseNumber (option, value());
 
-            if (options.seconds <= 0.0 || options.seconds > 600.0)
+            if (options.chain.seconds <= 0.0 || options.chain.seconds > 600.0)
                 throw OptionError ("--seconds must lie above 0 and at most 600");
         }
         else if (option == "--threads")
-            options.threads = parseWhole (option, value(), 1, 2);
+            options.chain.threads = parseWhole (option, value(), 1, 2);
         else if (option == "--vary-block-size")
-            options.varyBlockSize = true;
+            options.chain.varyBlockSize = true;
         else if (option == "--bypass-analyzer-every")
-            options.bypassEvery = parseWhole (option, value(), 1, 1000000);
+            options.chain.bypassEvery = parseWhole (option, value(), 1, 1000000);
         else if (option == "--gen")
             options.generator.push_back (parseSetting (option, value()));
         else if (option == "--ana")
@@ -129,7 +129,7 @@ Options parseOptions (const std::vector<std::string>& arguments)
         else if (option == "--put")
             options.processorUnderTest = value();
         else if (option == "--put-format")
-            options.processorFormat = parseFormat (option, value()) == Format::vst3 ? "vst3" : "lv2";
+            options.processorFormat = parseFormat (option, value());
         else if (option == "--put-param")
             options.processorParameters.push_back (parseSetting (option, value()));
         else if (option == "--width")

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ChainSettings.h"
+
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -8,6 +11,8 @@
 // Command-line options of stelvane-measure.
 namespace measure
 {
+constexpr const char* programName = "stelvane-measure";
+
 enum class Format { vst3, lv2 };
 
 using ParameterSettings = std::vector<std::pair<std::string, std::string>>;
@@ -20,18 +25,13 @@ struct Options
     Format format = Format::vst3;   // which Stelvane binary
     std::string pluginPath;         // empty: the one this build made
 
-    double sampleRate = 48000.0;
-    int blockSize = 512;
-    double seconds = 3.0;
-    int threads = 1;                // 1: A, PUT, B on one audio thread; 2: A+PUT and B at once
-    bool varyBlockSize = false;
-    int bypassEvery = 0;
+    ChainSettings chain;            // how A, PUT and B run
 
     ParameterSettings generator;    // --gen id=value, set on instance A
     ParameterSettings analyzer;     // --ana id=value, set on instance B
 
     std::string processorUnderTest = "none";   // none, gain, compressor, or an LV2/VST3 path or URI
-    std::string processorFormat;               // "", "lv2" or "vst3" for a path or URI
+    std::optional<Format> processorFormat;     // of a path or URI; none: guessed from it
     ParameterSettings processorParameters;     // --put-param name=value
 
     int width = 1600;
