@@ -6,8 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 int main (int argc, char** argv)

@@ -32,8 +32,8 @@ void reportBudgetShare (benchmark::State& state, int blockSize)
     // kIsIterationInvariantRate then kInvert turns this into time / (iterations x value).
     const double budgetSeconds = blockSize / sampleRate;
     state.counters["budget_pct"] = benchmark::Counter (budgetSeconds / 100.0,
-                                                    benchmark::Counter::kIsIterationInvariantRate
-                                                        | benchmark::Counter::kInvert);
+                                                       benchmark::Counter::kIsIterationInvariantRate
+                                                           | benchmark::Counter::kInvert);
     state.counters["block"] = blockSize;
 }
 

@@ -22,7 +22,7 @@ struct Block
         trigger.clear();
     }
 
-    juce::AudioBuffer<float> tone, marks;     // what the generator wrote
+    juce::AudioBuffer<float> tone, marks;        // what the generator wrote
     juce::AudioBuffer<float> reference, trigger; // where the analyzer wants it
 };
 

@@ -27,6 +27,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Stelvane::createParameterLay
 {
     // Creation order is not enumerator order: "genMode" comes ninth, yet keeps version hint 4.
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
+    // clang-format off
     parameters.push_back (newIntParam   (xZoomFactor,    1,       64,       8));
     parameters.push_back (newFloatParam (yZoomFactor,    0.1f,    3.0f,     0.8f));
     parameters.push_back (newFloatParam (yOffset,        1.0f,    10.0f,    10.0f));
@@ -37,6 +38,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout Stelvane::createParameterLay
     parameters.push_back (newFloatParam (frequency,      20.0f,   20000.0f, 10000.0f));
     parameters.push_back (newIntParam   (genMode,        0,       1,        0));
     parameters.push_back (newIntParam   (waveform,       0,       2,        1));
+    // clang-format on
 
     return { parameters.begin(), parameters.end() };
 }

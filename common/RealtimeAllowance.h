@@ -8,9 +8,11 @@
  #endif
 #endif
 
+// clang-format off
 #if STELVANE_HAS_RTSAN
  #include <sanitizer/rtsan_interface.h>
  #define STELVANE_ALLOW_ALLOCATION __rtsan::ScopedDisabler stelvaneAllowAllocation
 #else
  #define STELVANE_ALLOW_ALLOCATION do {} while (false)
 #endif
+// clang-format on

@@ -9,6 +9,7 @@
 
 ParameterQuery queryParameter (ParameterNames parameter, const std::string& identifier)
 {
+    // clang-format off
     static const std::unordered_map<ParameterNames, ParameterQuery> queriesByParameter {
         { xZoomFactor,    { "xZoomFactor",    "xZoomFactor",    xZoomFactor } },
         { yZoomFactor,    { "yZoomFactor",    "yZoomFactor",    yZoomFactor } },
@@ -21,11 +22,13 @@ ParameterQuery queryParameter (ParameterNames parameter, const std::string& iden
         { frequency,      { "frequency",      "frequency",      frequency } },
         { waveform,       { "waveform",       "waveform",       waveform } },
     };
+    // clang-format on
 
     if (parameter != numParameters)
         if (const auto found = queriesByParameter.find (parameter); found != queriesByParameter.end())
             return found->second;
 
+    // clang-format off
     static const std::unordered_map<std::string, ParameterNames> parametersByIdentifier {
         { "xZoomFactor",    xZoomFactor },
         { "yZoomFactor",    yZoomFactor },
@@ -38,6 +41,7 @@ ParameterQuery queryParameter (ParameterNames parameter, const std::string& iden
         { "frequency",      frequency },
         { "waveform",       waveform },
     };
+    // clang-format on
 
     const auto found = parametersByIdentifier.find (identifier);
     if (found == parametersByIdentifier.end())

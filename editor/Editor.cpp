@@ -7,7 +7,7 @@ namespace
 {
 constexpr int defaultWidth = 1600;
 constexpr int defaultHeight = 800;
-}
+} // namespace
 
 Editor::Editor (Stelvane& owner, std::atomic<int>& captureLength)
     : juce::AudioProcessorEditor (owner),

@@ -9,7 +9,7 @@ namespace measure
 {
 namespace
 {
-constexpr int meterReach = 7;   // the meter is a 6 px line at x display width - 3
+constexpr int meterReach = 7; // the meter is a 6 px line at x display width - 3
 
 struct Accumulator
 {
@@ -84,7 +84,8 @@ bool showsEditorBackground (const juce::Image& window)
         return false;
 
     const auto probe = window.getPixelAt (2, window.getHeight() / 2);
-    const auto near = [] (juce::uint8 value) { return std::abs ((int) value - 0x80) <= 2; };
+    const auto near = [] (juce::uint8 value)
+    { return std::abs ((int) value - 0x80) <= 2; };
     return near (probe.getRed()) && near (probe.getGreen()) && near (probe.getBlue());
 }
 

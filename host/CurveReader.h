@@ -12,7 +12,7 @@ namespace measure
 {
 struct CurveRows
 {
-    double centre = 0.0;   // weighted centre of the curve's pixels in the column (pixel centres at row + 0.5)
+    double centre = 0.0; // weighted centre of the curve's pixels in the column (pixel centres at row + 0.5)
     int top = 0;
     int bottom = 0;
 };

@@ -65,7 +65,8 @@ float ExpectedCapture::pointOf (const std::array<float, maxWindow>& ratios) cons
     std::array<float, maxWindow> sorted = ratios;
     const auto end = sorted.begin() + window;
     const auto middle = sorted.begin() + window / 2;
-    std::nth_element (sorted.begin(), middle, end, [] (float a, float b) { return std::isnan (b) ? ! std::isnan (a) : a < b; });
+    std::nth_element (sorted.begin(), middle, end, [] (float a, float b)
+    { return std::isnan (b) ? ! std::isnan (a) : a < b; });
     return *middle;
 }
 

@@ -9,15 +9,15 @@ namespace measure
 class ExpectedCapture
 {
 public:
-    static constexpr int captureSize = 3000;   // points the analyzer keeps
+    static constexpr int captureSize = 3000; // points the analyzer keeps
     static constexpr int maxWindow = 64;
 
     struct Settings
     {
-        int highSamples = 11520;     // the generator's segments, in samples
+        int highSamples = 11520; // the generator's segments, in samples
         int lowSamples = 11520;
-        int window = 8;              // xZoomFactor: samples per point
-        int captureLength = 1600;    // the analyzer window's width: points per capture
+        int window = 8;           // xZoomFactor: samples per point
+        int captureLength = 1600; // the analyzer window's width: points per capture
     };
 
     explicit ExpectedCapture (const Settings& settings);

@@ -175,7 +175,8 @@ ChainResult runChain (juce::AudioProcessor& generator, juce::AudioProcessor* und
                       ExpectedCapture* expected)
 {
     const auto plan = planBlocks (settings);
-    const auto bypassed = [&] (std::size_t b) { return settings.bypassEvery > 0 && (b + 1) % (std::size_t) settings.bypassEvery == 0; };
+    const auto bypassed = [&] (std::size_t b)
+    { return settings.bypassEvery > 0 && (b + 1) % (std::size_t) settings.bypassEvery == 0; };
 
     // Whether the analyzer measures in each cycle: not when the host bypasses it, nor while
     // its own switch is on, which the first cycle after a bypassed one turns off.

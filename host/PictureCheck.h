@@ -17,13 +17,13 @@ juce::Image drawCurves (const std::array<float, 3000>& left, const std::array<fl
 
 struct PictureCheck
 {
-    static constexpr int allowance = 3;   // px: the stroke's width
+    static constexpr int allowance = 3; // px: the stroke's width
 
-    int columns = 0;            // columns compared
-    int off = 0;                // columns where a curve lies farther than the allowance
-    int oneSided = 0;           // of those, columns where only one of the two pictures shows a curve
-    int largestDistance = 0;    // px, over the columns where both show it
-    int firstOff = -1;          // x of the first column off
+    int columns = 0;         // columns compared
+    int off = 0;             // columns where a curve lies farther than the allowance
+    int oneSided = 0;        // of those, columns where only one of the two pictures shows a curve
+    int largestDistance = 0; // px, over the columns where both show it
+    int firstOff = -1;       // x of the first column off
 };
 
 // Compares the curves of the two pictures, column by column and channel by channel: the

@@ -25,7 +25,7 @@ double textResolution (const juce::String& text)
     const int point = text.indexOfChar ('.');
 
     if (point < 0)
-        return 1.0e-3;   // shown as a whole number: it must be one
+        return 1.0e-3; // shown as a whole number: it must be one
 
     int decimals = 0;
 
@@ -143,7 +143,8 @@ juce::AudioProcessorParameter& findParameter (juce::AudioProcessor& processor, c
         return nullptr;
     };
 
-    auto* found = search ([&] (auto& p) { return parameterIdentifier (p) == wanted; });
+    auto* found = search ([&] (auto& p)
+    { return parameterIdentifier (p) == wanted; });
 
     if (found == nullptr)
         found = search ([&] (auto& p)
@@ -153,10 +154,12 @@ juce::AudioProcessorParameter& findParameter (juce::AudioProcessor& processor, c
         });
 
     if (found == nullptr)
-        found = search ([&] (auto& p) { return p.getName (1024) == wanted; });
+        found = search ([&] (auto& p)
+        { return p.getName (1024) == wanted; });
 
     if (found == nullptr)
-        found = search ([&] (auto& p) { return p.getName (1024).equalsIgnoreCase (wanted); });
+        found = search ([&] (auto& p)
+        { return p.getName (1024).equalsIgnoreCase (wanted); });
 
     if (found == nullptr)
     {
@@ -229,7 +232,8 @@ void setParameter (juce::AudioProcessor& processor, const std::string& key, cons
     if (! switchOrChoice || heldNumber)
         refuse (held);
 
-    const auto stepValue = [steps] (int step) { return (float) step / (float) (steps - 1); };
+    const auto stepValue = [steps] (int step)
+    { return (float) step / (float) (steps - 1); };
     int step = -1;
 
     if (number && std::floor (wanted) >= wanted && wanted >= 0.0 && wanted <= steps - 1)
@@ -242,7 +246,8 @@ void setParameter (juce::AudioProcessor& processor, const std::string& key, cons
     if (step < 0)
         refuse (held);
 
-    const auto onStep = [&] { return std::abs (parameter.getValue() - stepValue (step)) < 0.5f / (float) (steps - 1); };
+    const auto onStep = [&]
+    { return std::abs (parameter.getValue() - stepValue (step)) < 0.5f / (float) (steps - 1); };
 
     if (! onStep())
         set (stepValue (step));

@@ -176,9 +176,7 @@ juce::Image grabWindow (juce::Component& topLevel)
             for (int column = 0; column < width; ++column)
             {
                 const auto pixel = XGetPixel (picture, column, row);
-                pixels.setPixelColour (column, row, juce::Colour (channel (pixel, picture->red_mask),
-                                                                  channel (pixel, picture->green_mask),
-                                                                  channel (pixel, picture->blue_mask)));
+                pixels.setPixelColour (column, row, juce::Colour (channel (pixel, picture->red_mask), channel (pixel, picture->green_mask), channel (pixel, picture->blue_mask)));
             }
     }
 

@@ -116,9 +116,9 @@ float Stelvane::generateWaveform (float phaseValue, float, int waveformNumber)
 {
     switch (waveformNumber)
     {
-        case 0: return std::sin (phaseValue * 6.2831855f);
-        case 1: return phaseValue < 0.5f ? 1.0f : -1.0f;
-        case 2: return std::fma (phaseValue, 2.0f, -1.0f);
+        case 0:  return std::sin (phaseValue * 6.2831855f);
+        case 1:  return phaseValue < 0.5f ? 1.0f : -1.0f;
+        case 2:  return std::fma (phaseValue, 2.0f, -1.0f);
         default: return 0.0f;
     }
 }

@@ -75,7 +75,7 @@ juce::String SavedState::withBoundedExponent (const juce::String& text)
         return text;
 
     return juce::String (text.getCharPointer(), s) + juce::String::repeatedString ("9", maxExponentDigits)
-         + juce::String (digitsEnd);
+           + juce::String (digitsEnd);
 }
 
 double SavedState::numberOf (const juce::var& value)

@@ -33,6 +33,7 @@ bool isValidUtf8 (const Byte* p, const Byte* end)
         int extra = 0;
         Byte low = 0x80, high = 0xbf;
 
+        // clang-format off
         if (lead >= 0xc2 && lead <= 0xdf)      extra = 1;
         else if (lead == 0xe0)                 { extra = 2; low = 0xa0; }
         else if (lead == 0xed)                 { extra = 2; high = 0x9f; }
@@ -41,6 +42,7 @@ bool isValidUtf8 (const Byte* p, const Byte* end)
         else if (lead == 0xf4)                 { extra = 3; high = 0x8f; }
         else if (lead >= 0xf1 && lead <= 0xf3) extra = 3;
         else                                   return false;
+        // clang-format on
 
         if (end - p < extra)
             return false;
@@ -56,6 +58,7 @@ bool isValidUtf8 (const Byte* p, const Byte* end)
     return true;
 }
 
+// clang-format off
 bool isSpace (Byte c)            { return c == ' ' || (c >= 9 && c <= 13); }
 bool isNameChar (Byte c)         { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
                                           || c == '_' || c == '-' || c == ':' || c == '.'; }
@@ -66,6 +69,7 @@ int hexDigit (Byte c)
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+// clang-format on
 
 // Walks the XML text the way JUCE's reader would, without recursion, accepting only the
 // plain subset described in the header.
@@ -302,8 +306,7 @@ private:
 
             if (! closed)
                 ++depth;
-        }
-        while (depth > 0);
+        } while (depth > 0);
 
         return true;
     }

@@ -68,12 +68,14 @@ void networkSort8 (float* slots, int count)
         v[b] = std::max (v[a], v[b]);
         v[a] = low;
     };
+    // clang-format off
     order (0, 2); order (1, 3); order (4, 6); order (5, 7);
     order (0, 4); order (1, 5); order (2, 6); order (3, 7);
     order (0, 1); order (2, 3); order (4, 5); order (6, 7);
     order (2, 4); order (3, 5);
     order (1, 4); order (3, 6);
     order (1, 2); order (3, 4); order (5, 6);
+    // clang-format on
 
     putBack (slots, count, v, numberCount);
 }
@@ -91,6 +93,7 @@ public:
             v[r] = _mm_loadu_ps (values + 4 * r);
 
         // Unrolled, so that the sixteen values stay in registers.
+        // clang-format off
         #pragma GCC unroll 4
         for (int size = 2; size <= 16; size *= 2)
         {
@@ -100,6 +103,7 @@ public:
                     order (r, r ^ (size - 1));
             cleanRegisters (size / 4);
         }
+        // clang-format on
 
         for (int r = 0; r < 8; ++r)
             mirrorAcrossLanePairs (v[r], v[15 - r]);
@@ -132,12 +136,14 @@ private:
     // Half-cleaners between registers, from `distance` down to 1.
     forcedinline void cleanRegisters (int distance)
     {
+        // clang-format off
         #pragma GCC unroll 4
         for (int d = distance; d >= 1; d /= 2)
             #pragma GCC unroll 16
             for (int r = 0; r < 16; ++r)
                 if ((r & d) == 0)
                     order (r, r | d);
+        // clang-format on
     }
 
     // Places 16 apart: lanes 0/1 and 2/3 of each register.

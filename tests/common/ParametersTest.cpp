@@ -17,16 +17,16 @@ struct Expected
 
 // In creation order: the processor's parameter list follows it, the version hints follow the enumeration.
 const Expected layout[] = {
-    { "xZoomFactor",    true,  1.0f,    64.0f,    8.0f,     1 },
-    { "yZoomFactor",    false, 0.1f,    3.0f,     0.8f,     2 },
-    { "yOffset",        false, 1.0f,    10.0f,    10.0f,    3 },
-    { "outputGainHigh", false, -20.0f,  0.0f,     -6.0f,    5 },
-    { "outputGainLow",  false, -40.0f,  -1.0f,    -20.0f,   6 },
-    { "durationHigh",   false, 50.0f,   3000.0f,  240.0f,   7 },
-    { "durationLow",    false, 50.0f,   4000.0f,  240.0f,   8 },
-    { "frequency",      false, 20.0f,   20000.0f, 10000.0f, 9 },
-    { "genMode",        true,  0.0f,    1.0f,     0.0f,     4 },
-    { "waveform",       true,  0.0f,    2.0f,     1.0f,     10 },
+    { "xZoomFactor", true, 1.0f, 64.0f, 8.0f, 1 },
+    { "yZoomFactor", false, 0.1f, 3.0f, 0.8f, 2 },
+    { "yOffset", false, 1.0f, 10.0f, 10.0f, 3 },
+    { "outputGainHigh", false, -20.0f, 0.0f, -6.0f, 5 },
+    { "outputGainLow", false, -40.0f, -1.0f, -20.0f, 6 },
+    { "durationHigh", false, 50.0f, 3000.0f, 240.0f, 7 },
+    { "durationLow", false, 50.0f, 4000.0f, 240.0f, 8 },
+    { "frequency", false, 20.0f, 20000.0f, 10000.0f, 9 },
+    { "genMode", true, 0.0f, 1.0f, 0.0f, 4 },
+    { "waveform", true, 0.0f, 2.0f, 1.0f, 10 },
 };
 } // namespace
 

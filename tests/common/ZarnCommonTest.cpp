@@ -69,7 +69,8 @@ TEST (QueryParameter, ConcurrentFirstCallsAgree)
     std::vector<std::thread> threads;
     std::vector<std::string> results (8);
     for (std::size_t t = 0; t < results.size(); ++t)
-        threads.emplace_back ([&results, t] { results[t] = queryParameter (numParameters, "yOffset").identifier; });
+        threads.emplace_back ([&results, t]
+        { results[t] = queryParameter (numParameters, "yOffset").identifier; });
     for (auto& thread : threads)
         thread.join();
     for (const auto& result : results)
@@ -78,7 +79,10 @@ TEST (QueryParameter, ConcurrentFirstCallsAgree)
 
 TEST (LinearToExponential, SquareLawWithClamping)
 {
-    struct Case { double value, expected; };
+    struct Case
+    {
+        double value, expected;
+    };
     for (const auto& c : { Case { 20.0, 20.0 }, Case { 20000.0, 20000.0 }, Case { 10010.0, 5015.0 },
                            Case { -5.0, 20.0 }, Case { 1.0e9, 20000.0 } })
         EXPECT_DOUBLE_EQ (linearToExponential (c.value, 20.0, 20000.0), c.expected) << c.value;
@@ -127,7 +131,12 @@ TEST (DecibelConversions, FloorsCapsAndNaN)
 
 TEST (Formatting, FixedPointTexts)
 {
-    struct Case { float value; int places; const char* text; };
+    struct Case
+    {
+        float value;
+        int places;
+        const char* text;
+    };
     for (const auto& c : { Case { -6.0f, 1, "-6.0" }, Case { -20.0f, 1, "-20.0" }, Case { -0.01f, 1, "-0.0" },
                            Case { 1263.7574f, 0, "1264" }, Case { 240.0f, 0, "240" }, Case { 0.0f, 1, "0.0" } })
         EXPECT_EQ (floatToStringWithXDecimalPlaces (c.value, c.places), c.text) << c.value;

@@ -35,8 +35,12 @@ using EditorLifecycle = EditorFixture;
 TEST_F (EditorLifecycle, OpensAtTheStoredSizeOnlyWhenBothValuesArePositive)
 {
     const std::vector<StoredSizeCase> cases {
-        { 0, 0, 1600, 800 },   { 900, 500, 900, 500 }, { 900, 0, 1600, 800 },
-        { 0, 500, 1600, 800 }, { -1, 500, 1600, 800 }, { 900, -7, 1600, 800 },
+        { 0, 0, 1600, 800 },
+        { 900, 500, 900, 500 },
+        { 900, 0, 1600, 800 },
+        { 0, 500, 1600, 800 },
+        { -1, 500, 1600, 800 },
+        { 900, -7, 1600, 800 },
     };
 
     for (const auto& c : cases)
@@ -91,9 +95,15 @@ TEST_F (EditorLifecycle, OffersTheWindowAndRefreshesEvery33Milliseconds)
 TEST_F (EditorLifecycle, EveryControlIsBoundToItsParameterBothWays)
 {
     const std::vector<std::pair<ParameterNames, float>> values {
-        { xZoomFactor, 16.0f },    { yZoomFactor, 1.5f },     { yOffset, 4.0f },
-        { genMode, 1.0f },         { outputGainHigh, -3.0f }, { outputGainLow, -30.0f },
-        { durationHigh, 500.0f },  { durationLow, 1000.0f },  { frequency, 440.0f },
+        { xZoomFactor, 16.0f },
+        { yZoomFactor, 1.5f },
+        { yOffset, 4.0f },
+        { genMode, 1.0f },
+        { outputGainHigh, -3.0f },
+        { outputGainLow, -30.0f },
+        { durationHigh, 500.0f },
+        { durationLow, 1000.0f },
+        { frequency, 440.0f },
         { waveform, 2.0f },
     };
 
@@ -156,8 +166,8 @@ TEST_F (EditorLifecycle, TheCreditsPanelStartsHiddenInFrontOfEveryControl)
     EXPECT_EQ (panel.getText(), juce::String::fromUTF8 (creditsText));
 
     // Back to front: analyzer knobs, generator knobs, mode switch, credits panel.
-    const std::vector<ParameterNames> order { xZoomFactor,  yZoomFactor, yOffset,   outputGainHigh, outputGainLow,
-                                              durationHigh, durationLow, frequency, waveform,       genMode };
+    const std::vector<ParameterNames> order { xZoomFactor, yZoomFactor, yOffset, outputGainHigh, outputGainLow,
+                                              durationHigh, durationLow, frequency, waveform, genMode };
     ASSERT_EQ (editor->getNumChildComponents(), 11);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ (editor->getChildComponent (i), &slider (order[static_cast<std::size_t> (i)])) << i;

@@ -55,9 +55,16 @@ TEST (Readouts, NoWindowLengthWithoutAPositiveFiniteRate)
 TEST (Readouts, SampleRateShowsTheTruncatedValueWhenItFitsAnInt)
 {
     const std::vector<std::pair<double, std::string>> cases {
-        { 44100.0, "44100" }, { 48000.9, "48000" }, { 0.0, "0" },  { -1.5, "-1" },
-        { nan, "--" },        { inf, "--" },         { -inf, "--" }, { 1e300, "--" },
-        { 2147483647.5, "2147483647" }, { 2147483648.0, "--" },
+        { 44100.0, "44100" },
+        { 48000.9, "48000" },
+        { 0.0, "0" },
+        { -1.5, "-1" },
+        { nan, "--" },
+        { inf, "--" },
+        { -inf, "--" },
+        { 1e300, "--" },
+        { 2147483647.5, "2147483647" },
+        { 2147483648.0, "--" },
     };
 
     for (const auto& [rate, text] : cases)

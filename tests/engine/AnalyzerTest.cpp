@@ -54,7 +54,11 @@ protected:
 
 TEST_F (Analyzer, WindowsReduceToTheirUpperMedian)
 {
-    struct Case { int window; int n; };
+    struct Case
+    {
+        int window;
+        int n;
+    };
     const Case cases[] = { { 1, 512 }, { 2, 512 }, { 8, 512 }, { 64, 512 } };
 
     for (const auto& c : cases)
@@ -199,7 +203,7 @@ TEST_F (Analyzer, MarksAreIgnoredWhileCapturing)
     EXPECT_EQ (index(), 1600u);
     EXPECT_FALSE (capturing());
     block (std::vector<float> (512, 2.0f), 8, { 7 });
-    EXPECT_EQ (index(), 63u); // first point at sample 8, the first multiple after the mark
+    EXPECT_EQ (index(), 63u);   // first point at sample 8, the first multiple after the mark
     EXPECT_EQ (left (0), 2.0f); // samples 1..8: the latest ratios, from before the mark too
     EXPECT_EQ (left (1), 2.0f);
 }
@@ -275,7 +279,7 @@ TEST_F (Analyzer, ALengthOfThreeThousandOrMoreStopsAtTheArraysEnd)
         EXPECT_EQ (Access::captureIndex (wide), 50u) << length; // restarted at sample 3050
         EXPECT_EQ (wide.leftCapture[0].load(), 4.0f) << length;
         EXPECT_EQ (wide.leftCapture[49].load(), 4.0f) << length;
-        EXPECT_EQ (wide.leftCapture[50].load(), 1.0f) << length;  // the first capture's points beyond
+        EXPECT_EQ (wide.leftCapture[50].load(), 1.0f) << length; // the first capture's points beyond
         EXPECT_EQ (wide.leftCapture[2999].load(), 1.0f) << length;
     }
 }
@@ -298,7 +302,13 @@ TEST_F (Analyzer, NewWindowStartsFreshOnTheLatestRatios)
 TEST_F (Analyzer, NaNAndInfinityInTheWindow)
 {
     processor.captureLength.store (3000);
-    struct Case { int window; std::vector<float> ratios; float point; bool isNaN; };
+    struct Case
+    {
+        int window;
+        std::vector<float> ratios;
+        float point;
+        bool isNaN;
+    };
     const float inf = std::numeric_limits<float>::infinity();
     // NaN sorts above every number: the point is NaN only when NaN fills the upper half.
     const Case cases[] = {
@@ -348,7 +358,8 @@ TEST_F (Analyzer, SortedWindowsMatchAComparisonSortWithNaNLast)
     // not just the median: ties, signed zeros, infinities and NaN included.
     const float inf = std::numeric_limits<float>::infinity();
     const float values[] = { 0.0f, -0.0f, 0.5f, 0.5f, 1.0f, 2.0f, inf, -inf, qnan, 1.0e-30f, 3.0e38f };
-    const auto nanLast = [] (float a, float b) { return ! std::isnan (a) && (std::isnan (b) || a < b); };
+    const auto nanLast = [] (float a, float b)
+    { return ! std::isnan (a) && (std::isnan (b) || a < b); };
     juce::Random random (1234);
 
     for (int trial = 0; trial < 2000; ++trial)
@@ -358,7 +369,7 @@ TEST_F (Analyzer, SortedWindowsMatchAComparisonSortWithNaNLast)
         // Odd trials: distinct numbers, which a wrong step in a sorting network cannot hide among ties.
         for (int s = 0; s < window; ++s)
             slots[static_cast<std::size_t> (s)] = trial % 2 == 0 ? values[random.nextInt (static_cast<int> (std::size (values)))]
-                                                                : random.nextFloat() * 4.0f;
+                                                                 : random.nextFloat() * 4.0f;
         Access::rightWindow (processor) = slots;
 
         std::vector<float> expected (slots.begin(), slots.begin() + window);

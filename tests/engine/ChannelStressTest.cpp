@@ -20,7 +20,11 @@ const std::vector<int> sizes { 64, 4096, 512, 2048, 128, 1024, 32 };
 struct Lcg
 {
     std::uint32_t state;
-    int pick (int count) { state = state * 1664525u + 1013904223u; return static_cast<int> ((state >> 8) % static_cast<std::uint32_t> (count)); }
+    int pick (int count)
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int> ((state >> 8) % static_cast<std::uint32_t> (count));
+    }
 };
 
 // One block size's worth of the analyzer's buffers, allocated before the threads start.
@@ -43,7 +47,11 @@ bool zeros (const Buffers& b) { return testsupport::allZero (b.reference) && tes
 // Start line, so the threads really overlap.
 struct StartLine
 {
-    void wait() const { while (! go.load()) std::this_thread::yield(); }
+    void wait() const
+    {
+        while (! go.load())
+            std::this_thread::yield();
+    }
     std::atomic<bool> go { false };
 };
 
@@ -138,7 +146,8 @@ TEST_F (ChannelStress, OneGeneratorTwoAnalyzersWithPatternBlocks)
     PatternAnalyzer first { 1 }, second { 2 };
     int unpublished = 0;
 
-    std::thread generator ([&] {
+    std::thread generator ([&]
+    {
         std::vector<float> tone0 (4096), tone1 (4096), marks (4096);
         start.wait();
         for (int k = 1; k <= blocks; ++k)
@@ -150,8 +159,10 @@ TEST_F (ChannelStress, OneGeneratorTwoAnalyzersWithPatternBlocks)
         }
         stop.store (true);
     });
-    std::thread a ([&] { first.run (start, stop, sizeOfId); });
-    std::thread b ([&] { second.run (start, stop, sizeOfId); });
+    std::thread a ([&]
+    { first.run (start, stop, sizeOfId); });
+    std::thread b ([&]
+    { second.run (start, stop, sizeOfId); });
     start.go.store (true);
     generator.join();
     a.join();
@@ -181,7 +192,8 @@ TEST_F (ChannelStress, TwoGeneratorsPublishingAtOnce)
     std::atomic<int> running { 2 };
     PatternAnalyzer first { 3 }, second { 4 };
 
-    auto publisher = [&] (int parity) {
+    auto publisher = [&] (int parity)
+    {
         std::vector<float> tone0 (4096), tone1 (4096), marks (4096);
         start.wait();
         for (int j = 1; j <= blocksEach; ++j)
@@ -196,8 +208,10 @@ TEST_F (ChannelStress, TwoGeneratorsPublishingAtOnce)
     };
 
     std::thread g0 (publisher, 0), g1 (publisher, 1);
-    std::thread a ([&] { first.run (start, stop, sizeOfId); });
-    std::thread b ([&] { second.run (start, stop, sizeOfId); });
+    std::thread a ([&]
+    { first.run (start, stop, sizeOfId); });
+    std::thread b ([&]
+    { second.run (start, stop, sizeOfId); });
     start.go.store (true);
     g0.join();
     g1.join();
@@ -312,7 +326,8 @@ struct CheckingAnalyzer
         std::set<PublishedBlock> all;
         for (const auto* log : logs)
             all.insert (log->begin(), log->end());
-        return static_cast<int> (std::count_if (received.begin(), received.end(), [&] (const PublishedBlock& r) { return all.count (r) == 0; }));
+        return static_cast<int> (std::count_if (received.begin(), received.end(), [&] (const PublishedBlock& r)
+        { return all.count (r) == 0; }));
     }
 
     Lcg random;
@@ -329,9 +344,12 @@ TEST_F (ChannelStress, GeneratorAndTwoAnalyzerInstancesOnThreeThreads)
     LoggingGenerator generator;
     CheckingAnalyzer first { 5 }, second { 6 };
 
-    std::thread g ([&] { generator.run (start, 6000, 0); stop.store (true); });
-    std::thread a ([&] { first.run (start, stop); });
-    std::thread b ([&] { second.run (start, stop); });
+    std::thread g ([&]
+    { generator.run (start, 6000, 0); stop.store (true); });
+    std::thread a ([&]
+    { first.run (start, stop); });
+    std::thread b ([&]
+    { second.run (start, stop); });
     start.go.store (true);
     g.join();
     a.join();
@@ -352,13 +370,15 @@ TEST_F (ChannelStress, TwoGeneratorInstancesAndAnAnalyzerOnThreeThreads)
     LoggingGenerator one, two;
     CheckingAnalyzer analyzer { 7 };
 
-    auto generate = [&] (LoggingGenerator& generator, int firstSize) {
+    auto generate = [&] (LoggingGenerator& generator, int firstSize)
+    {
         generator.run (start, 4000, firstSize);
         if (running.fetch_sub (1) == 1)
             stop.store (true);
     };
     std::thread g1 (generate, std::ref (one), 0), g2 (generate, std::ref (two), 3);
-    std::thread a ([&] { analyzer.run (start, stop); });
+    std::thread a ([&]
+    { analyzer.run (start, stop); });
     start.go.store (true);
     g1.join();
     g2.join();

@@ -22,7 +22,16 @@ class GeneratorBlocks : public ChannelTest
 
 TEST (Generator, ToneFrequencyAndSegmentLengths)
 {
-    struct Case { double rate; float frequencyValue; float highMs; float lowMs; double hertz; int high; int low; };
+    struct Case
+    {
+        double rate;
+        float frequencyValue;
+        float highMs;
+        float lowMs;
+        double hertz;
+        int high;
+        int low;
+    };
     const Case cases[] = {
         { 48000.0, 10000.0f, 240.0f, 240.0f, 1263.7574462890625, 11520, 11520 },
         { 44100.0, 10000.0f, 240.0f, 240.0f, 1263.7574462890625, 10584, 10584 },
@@ -55,7 +64,11 @@ TEST_F (GeneratorBlocks, WholeMillisecondsSurviveTheNormalisedPath)
 {
     // Hosts that hand parameters over normalised deliver some whole values a rounding error
     // below themselves (247 as 246.99998); each must still play that many milliseconds.
-    struct Case { const char* id; int from, to; };
+    struct Case
+    {
+        const char* id;
+        int from, to;
+    };
     const Case cases[] = { { "durationHigh", 50, 3000 }, { "durationLow", 50, 4000 } };
     const double rate = 48000.0;
 
@@ -112,7 +125,13 @@ TEST_F (GeneratorBlocks, DefaultSquareSteppingBetweenHighAndLowGain)
 
 TEST (Generator, SegmentAndMarkPatterns)
 {
-    struct Case { int high; int low; const char* segments; std::vector<int> marks; };
+    struct Case
+    {
+        int high;
+        int low;
+        const char* segments;
+        std::vector<int> marks;
+    };
     // One letter per sample: the segment the sample belongs to (H or L).
     const Case cases[] = {
         { 4, 3, "HHHHLLLHHHHLLLHHHH", { 4, 11 } },
@@ -160,7 +179,11 @@ TEST (Generator, Waveforms)
 TEST (Generator, PhaseStaysWithinACycleForAnyIncrement)
 {
     // Increments of 1 or more: a tone at or above the sample rate.
-    struct Case { double increment; double afterTwo; };
+    struct Case
+    {
+        double increment;
+        double afterTwo;
+    };
     const Case cases[] = { { 0.75, 0.5 }, { 1.25, 0.5 }, { 2.5, 0.0 }, { 3.75, 0.5 }, { 20000.0 / 8000.0, 0.0 } };
 
     for (const auto& c : cases)

@@ -81,14 +81,18 @@ protected:
 
 TEST_F (InstancePair, HalvedLevelGivesPointsOfOneHalf)
 {
-    run (blocksThroughFirstCapture + 2, [] (int) { return 0.5f; }); // -6 dB
-    expectCapture ([] (int) { return 0.5f; });
+    run (blocksThroughFirstCapture + 2, [] (int)
+    { return 0.5f; }); // -6 dB
+    expectCapture ([] (int)
+    { return 0.5f; });
 }
 
 TEST_F (InstancePair, NothingBetweenGivesOne)
 {
-    run (blocksThroughFirstCapture + 2, [] (int) { return 1.0f; });
-    expectCapture ([] (int) { return 1.0f; });
+    run (blocksThroughFirstCapture + 2, [] (int)
+    { return 1.0f; });
+    expectCapture ([] (int)
+    { return 1.0f; });
 }
 
 TEST_F (InstancePair, GainStepLandsOnTheExpectedPoint)
@@ -97,15 +101,19 @@ TEST_F (InstancePair, GainStepLandsOnTheExpectedPoint)
     // turns to the new gain once five of those eight lie at or after the step, so a step at
     // firstPoint + 804 shows first at point 101.
     constexpr int step = firstPoint + 8 * 100 + 4;
-    run (blocksThroughFirstCapture + 2, [] (int g) { return g < step ? 1.0f : 0.25f; });
-    expectCapture ([] (int k) { return k < 101 ? 1.0f : 0.25f; });
+    run (blocksThroughFirstCapture + 2, [] (int g)
+    { return g < step ? 1.0f : 0.25f; });
+    expectCapture ([] (int k)
+    { return k < 101 ? 1.0f : 0.25f; });
 }
 
 TEST_F (InstancePair, StepOneSampleLaterShowsOnePointLater)
 {
     constexpr int step = firstPoint + 8 * 100 + 5;
-    run (blocksThroughFirstCapture + 2, [] (int g) { return g < step ? 1.0f : 0.25f; });
-    expectCapture ([] (int k) { return k < 102 ? 1.0f : 0.25f; });
+    run (blocksThroughFirstCapture + 2, [] (int g)
+    { return g < step ? 1.0f : 0.25f; });
+    expectCapture ([] (int k)
+    { return k < 102 ? 1.0f : 0.25f; });
 }
 
 // A host may cut the stream into blocks of any size (or split its cycles): the pair still

@@ -84,7 +84,7 @@ std::vector<CurvePixel> readCurveCsv (const std::string& path)
     std::ifstream in (path);
     std::string line;
     std::vector<CurvePixel> pixels;
-    std::getline (in, line);   // header
+    std::getline (in, line); // header
 
     while (std::getline (in, line))
     {

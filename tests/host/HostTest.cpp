@@ -15,7 +15,7 @@ namespace
 {
 constexpr int width = 1600;
 constexpr int height = 800;
-constexpr int window = 8;          // default xZoomFactor: samples per captured point
+constexpr int window = 8; // default xZoomFactor: samples per captured point
 constexpr double sampleRate = 48000.0;
 
 // y of a gain ratio with the default yOffset 10 and yZoomFactor 0.8.
@@ -73,10 +73,13 @@ protected:
         arguments.insert (arguments.end(), { "--format", GetParam(), "--csv", csv, "--png",
                                              outputPath (name + "-" + GetParam() + ".png") });
         const auto run = runHost (arguments);
-        EXPECT_EQ (run.exitCode, 0) << joined (arguments) << "\n" << describe (run);
+        EXPECT_EQ (run.exitCode, 0) << joined (arguments) << "\n"
+                                    << describe (run);
         const auto check = pictureCheck (run);
-        EXPECT_EQ (check.off, 0) << joined (arguments) << "\n" << describe (run);
-        EXPECT_GT (check.columns, 0) << joined (arguments) << "\n" << describe (run);
+        EXPECT_EQ (check.off, 0) << joined (arguments) << "\n"
+                                 << describe (run);
+        EXPECT_GT (check.columns, 0) << joined (arguments) << "\n"
+                                     << describe (run);
         return readCurveCsv (csv);
     }
 };
@@ -174,8 +177,8 @@ std::vector<double> referenceCompressorGains (int samples, int highLength, int l
 
 TEST_P (HostFormat, ReferenceCompressorSettlesOnItsStaticGainWithItsAttackTime)
 {
-    const int highLength = 11520;   // 240 ms
-    const int lowLength = 48000;    // 1000 ms
+    const int highLength = 11520; // 240 ms
+    const int lowLength = 48000;  // 1000 ms
     const int step = highLength + lowLength;
     const auto gains = referenceCompressorGains (step + 30000, highLength, lowLength);
 
@@ -197,7 +200,8 @@ TEST_P (HostFormat, ReferenceCompressorSettlesOnItsStaticGainWithItsAttackTime)
                                       "durationLow=1000", "--width", std::to_string (w) });
         ASSERT_EQ ((int) curve.size(), w - 12 - 7);
 
-        const auto at = [&] (int k) { return *curve[(std::size_t) k].y(); };
+        const auto at = [&] (int k)
+        { return *curve[(std::size_t) k].y(); };
 
         for (const int k : { 2, 4, 8, 16, 24, 32, 48, 64, 96, 128, 256, 512, 1000, 1400, 2300 })
         {
@@ -285,10 +289,10 @@ TEST_P (HostFormat, SeesTheTenParametersNamedByTheirIdentifiers)
     const auto run = runHost ({ "--list-parameters", "--format", GetParam() });
     ASSERT_EQ (run.exitCode, 0) << describe (run);
 
-    std::vector<std::string> expected { "xZoomFactor",  "yZoomFactor", "yOffset",   "outputGainHigh", "outputGainLow",
-                                        "durationHigh", "durationLow", "frequency", "genMode",        "waveform" };
+    std::vector<std::string> expected { "xZoomFactor", "yZoomFactor", "yOffset", "outputGainHigh", "outputGainLow",
+                                        "durationHigh", "durationLow", "frequency", "genMode", "waveform" };
 
-    if (GetParam() == "lv2")   // LV2 hosting lists them sorted by URI
+    if (GetParam() == "lv2") // LV2 hosting lists them sorted by URI
         std::sort (expected.begin(), expected.end());
 
     EXPECT_EQ (jsonValues (run.out, "identifier"), expected);
@@ -305,17 +309,15 @@ TEST_P (HostFormat, SavedStateRestoresIntoANewInstance)
     const auto restored = jsonObject (run.out, "restored");
     ASSERT_EQ (restored.size(), 10u) << run.out;
 
-    const std::vector<std::pair<std::string, double>> expected { { "frequency", 15000.0 }, { "durationHigh", 145.0 },
-                                                                 { "waveform", 0.0 },      { "outputGainLow", -30.0 },
-                                                                 { "xZoomFactor", 16.0 },  { "yOffset", 9.5 },
-                                                                 { "genMode", 1.0 } };
+    const std::vector<std::pair<std::string, double>> expected { { "frequency", 15000.0 }, { "durationHigh", 145.0 }, { "waveform", 0.0 }, { "outputGainLow", -30.0 }, { "xZoomFactor", 16.0 }, { "yOffset", 9.5 }, { "genMode", 1.0 } };
 
     for (const auto& [identifier, value] : expected)
         EXPECT_NEAR (std::stod (restored.at (identifier)), value, 1.0e-3) << identifier;
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostFormat, ::testing::Values ("vst3", "lv2"),
-                          [] (const auto& info) { return info.param; });
+                          [] (const auto& info)
+{ return info.param; });
 
 TEST (Host, TwoAudioThreadsAtOnceDeliverWholeBlocksOrSilenceAndTheCheckSaysWhenTheyAreWrong)
 {
@@ -335,9 +337,10 @@ TEST (Host, TwoAudioThreadsAtOnceDeliverWholeBlocksOrSilenceAndTheCheckSaysWhenT
         const auto curve = readCurveCsv (csv);
         ASSERT_EQ ((int) curve.size(), width - 12 - 7);
 
-        const double top = 3.0;                 // 2.5 lies above the window: drawn at its limit
-        const double bottom = height - 3.0;     // 0 likewise at the bottom
-        const auto near = [] (const CurvePixel& pixel, double row) { return std::abs (*pixel.y() - row) <= 2.0; };
+        const double top = 3.0;             // 2.5 lies above the window: drawn at its limit
+        const double bottom = height - 3.0; // 0 likewise at the bottom
+        const auto near = [] (const CurvePixel& pixel, double row)
+        { return std::abs (*pixel.y() - row) <= 2.0; };
 
         long onHalf = 0;
         long onAllowed = 0;
@@ -347,7 +350,8 @@ TEST (Host, TwoAudioThreadsAtOnceDeliverWholeBlocksOrSilenceAndTheCheckSaysWhenT
             ASSERT_TRUE (pixel.y().has_value()) << "no curve at x " << pixel.x;
             onHalf += near (pixel, rowOf (0.5)) ? 1 : 0;
             onAllowed += near (pixel, rowOf (0.5)) || near (pixel, bottom) || near (pixel, rowOf (0.1)) || near (pixel, top)
-                             ? 1 : 0;
+                             ? 1
+                             : 0;
         }
 
         // Columns where the curve jumps between levels lie in between.
@@ -415,8 +419,10 @@ TEST (Host, RefusesWhatItCannotDoWithAClearMessage)
         auto arguments = c.arguments;
         arguments.insert (arguments.end(), { "--seconds", "0.1", "--png", outputPath ("refused.png") });
         const auto run = runHost (arguments);
-        EXPECT_EQ (run.exitCode, c.exitCode) << joined (c.arguments) << "\n" << describe (run);
-        EXPECT_NE (run.err.find (c.message), std::string::npos) << joined (c.arguments) << "\n" << describe (run);
+        EXPECT_EQ (run.exitCode, c.exitCode) << joined (c.arguments) << "\n"
+                                             << describe (run);
+        EXPECT_NE (run.err.find (c.message), std::string::npos) << joined (c.arguments) << "\n"
+                                                                << describe (run);
     }
 }
 
@@ -434,7 +440,8 @@ TEST (Host, HelpGivesTheRangesThatOptionsAreCheckedAgainst)
         std::smatch range;
         ASSERT_TRUE (std::regex_search (run.err, range, std::regex ("from (\\S+) to (\\S+)"))) << describe (run);
         EXPECT_NE (help.out.find (range[1].str() + " to " + range[2].str()), std::string::npos)
-            << joined (arguments) << " is refused (" << range[0] << "), and --help does not give that range:\n" << help.out;
+            << joined (arguments) << " is refused (" << range[0] << "), and --help does not give that range:\n"
+            << help.out;
     }
 }
 } // namespace

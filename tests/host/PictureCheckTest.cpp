@@ -1,8 +1,8 @@
 // The host's computation of the analyzer's capture and its check of a picture against it,
 // fed with made-up audio: the generator's square tone through a compressor-like gain.
 
-#include "ExpectedCapture.h"
 #include "PictureCheck.h"
+#include "ExpectedCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace
 using measure::ExpectedCapture;
 
 constexpr double sampleRate = 48000.0;
-constexpr int segment = 11520;            // 240 ms
+constexpr int segment = 11520; // 240 ms
 constexpr int blockSize = 512;
 constexpr int streamLength = 282 * blockSize;
 constexpr int width = 1600;
@@ -66,7 +66,7 @@ ExpectedCapture::Settings settings (int window = 8)
 // Hands the audio over in blocks of the given sizes (repeated), as the chain does. `tone`
 // may give another tone for a block, as an analyzer out of step with its input sees it.
 void feed (ExpectedCapture& capture, const Audio& audio, const std::vector<int>& sizes,
-           const std::function<const float* (int channel, int start, int block)>& tone = {})
+           const std::function<const float*(int channel, int start, int block)>& tone = {})
 {
     int start = 0;
 
@@ -97,8 +97,7 @@ TEST (ExpectedCapture, IsTheSameHoweverTheStreamIsCutIntoBlocks)
     const auto audio = compressedTone();
 
     // Sizes as hosts deliver them, whether the window divides them or not.
-    const std::vector<std::vector<int>> cuts { { 2 }, { 5 }, { 17 }, { 100 }, { 511 }, { 4096 },
-                                               { 300, 7, 512, 2, 64, 129 } };
+    const std::vector<std::vector<int>> cuts { { 2 }, { 5 }, { 17 }, { 100 }, { 511 }, { 4096 }, { 300, 7, 512, 2, 64, 129 } };
 
     for (const int window : { 1, 2, 7, 8, 48 })
     {
@@ -147,20 +146,25 @@ TEST (PictureCheck, CatchesAnAnalyzerThatMeasuredOtherAudio)
     struct Fault
     {
         std::string name;
-        std::function<const float* (int channel, int start, int block)> tone;
-        int columns;   // at least this many off
+        std::function<const float*(int channel, int start, int block)> tone;
+        int columns; // at least this many off
     };
 
-    const auto own = [&audio] (int c, int start) { return audio.tone[c].data() + start; };
+    const auto own = [&audio] (int c, int start)
+    { return audio.tone[c].data() + start; };
     const std::vector<Fault> faults {
         { "every block divided by the next block's tone",
-          [&] (int c, int start, int) { return own (c, std::min (start + blockSize, streamLength - blockSize)); }, 32 },
+          [&] (int c, int start, int)
+    { return own (c, std::min (start + blockSize, streamLength - blockSize)); }, 32 },
         { "every block divided by the previous block's tone",
-          [&] (int c, int start, int) { return own (c, std::max (start - blockSize, 0)); }, 32 },
+          [&] (int c, int start, int)
+    { return own (c, std::max (start - blockSize, 0)); }, 32 },
         { "one block without its tone",
-          [&] (int c, int start, int b) { return b == 272 ? silence.data() : own (c, start); }, 64 },
+          [&] (int c, int start, int b)
+    { return b == 272 ? silence.data() : own (c, start); }, 64 },
         { "one block of the left channel without its tone",
-          [&] (int c, int start, int b) { return b == 272 && c == 0 ? silence.data() : own (c, start); }, 64 },
+          [&] (int c, int start, int b)
+    { return b == 272 && c == 0 ? silence.data() : own (c, start); }, 64 },
     };
 
     for (const auto& fault : faults)

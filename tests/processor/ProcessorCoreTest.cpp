@@ -83,10 +83,15 @@ TEST (ProcessorCore, BusLayoutsDependOnTheMainOutputOnly)
 {
     Stelvane processor;
     using Set = juce::AudioChannelSet;
-    struct Case { Set input; Set output; bool accepted; };
+    struct Case
+    {
+        Set input;
+        Set output;
+        bool accepted;
+    };
 
-    for (const auto& c : { Case { Set::stereo(), Set::stereo(), true },  Case { Set::mono(), Set::mono(), true },
-                           Case { Set::stereo(), Set::mono(), true },    Case { Set::create5point1(), Set::stereo(), true },
+    for (const auto& c : { Case { Set::stereo(), Set::stereo(), true }, Case { Set::mono(), Set::mono(), true },
+                           Case { Set::stereo(), Set::mono(), true }, Case { Set::create5point1(), Set::stereo(), true },
                            Case { Set::stereo(), Set::create5point1(), false }, Case { Set::stereo(), Set::disabled(), false } })
     {
         juce::AudioProcessor::BusesLayout layout;
@@ -110,7 +115,10 @@ TEST (ProcessorCore, BlocksTooSmallAreClearedInBothModesAndChangeNothing)
         setPlain (processor, "genMode", mode);
         processor.peakLevel.store (0.25f);
 
-        struct Shape { int channels, samples; };
+        struct Shape
+        {
+            int channels, samples;
+        };
         for (const auto& shape : { Shape { 2, 1 }, Shape { 8, 1 }, Shape { 1, 512 }, Shape { 1, 1 }, Shape { 0, 64 } })
         {
             auto buffer = filled (shape.channels, shape.samples, 0.9f);
@@ -130,7 +138,10 @@ TEST (ProcessorCore, PeakMeterRisesToTheAbsolutePeakOnly)
     Stelvane processor;
     float samples[] = { -0.8f, 0.3f, 0.1f, -0.2f };
 
-    struct Case { float before, after; };
+    struct Case
+    {
+        float before, after;
+    };
     for (const auto& c : { Case { 0.0f, 0.8f }, Case { 0.79f, 0.8f }, Case { 0.8f, 0.8f }, Case { 0.9f, 0.9f } })
     {
         processor.peakLevel.store (c.before);

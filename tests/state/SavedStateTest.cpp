@@ -163,18 +163,22 @@ TEST_F (SavedStateTest, RecordWithoutValueGivesTheDefault)
 
 TEST_F (SavedStateTest, ValuesThatAreNotNumbersStayDefinedAndInRange)
 {
-    struct Case { const char* text; float expected; };
+    struct Case
+    {
+        const char* text;
+        float expected;
+    };
     const Case cases[] = {
-        { "nan", 10000.0f },      // not a number: the default
+        { "nan", 10000.0f }, // not a number: the default
         { "-NaN", 10000.0f },
-        { "1e300", 20000.0f },    // beyond float: the end of the range
+        { "1e300", 20000.0f }, // beyond float: the end of the range
         { "-inf", 20.0f },
-        { "letters", 20.0f },     // reads as 0, clamped into the range
+        { "letters", 20.0f }, // reads as 0, clamped into the range
         { "2.5e3xyz", 2500.0f },
-        { "3e3009998090", 20000.0f },         // an exponent too long for an int: still infinite
+        { "3e3009998090", 20000.0f }, // an exponent too long for an int: still infinite
         { "-3e+0003009998090", 20.0f },
-        { "3e-3009998090", 20.0f },           // still 0
-        { "1.5e0000000000003", 1500.0f },     // leading zeros do not count
+        { "3e-3009998090", 20.0f },       // still 0
+        { "1.5e0000000000003", 1500.0f }, // leading zeros do not count
     };
 
     for (const auto& c : cases)
@@ -189,12 +193,16 @@ TEST_F (SavedStateTest, ValuesThatAreNotNumbersStayDefinedAndInRange)
 
 TEST_F (SavedStateTest, EditorSizeConversion)
 {
-    struct Case { const char* attributes; int width, height; };
+    struct Case
+    {
+        const char* attributes;
+        int width, height;
+    };
     const Case cases[] = {
-        { R"( editorWidth="abc" editorHeight="700")", 0, 700 },       // letters: 0
-        { "", 1600, 800 },                                            // absent: the default size
+        { R"( editorWidth="abc" editorHeight="700")", 0, 700 }, // letters: 0
+        { "", 1600, 800 },                                      // absent: the default size
         { R"( editorHeight="300")", 1600, 300 },
-        { R"( editorWidth=" 1024px" editorHeight="-5")", 1024, -5 },  // a leading integer is read
+        { R"( editorWidth=" 1024px" editorHeight="-5")", 1024, -5 }, // a leading integer is read
         { R"( editorWidth="" editorHeight="12.9")", 0, 12 },
         { R"( editorWidth="-2147483648" editorHeight="99999999999")", std::numeric_limits<int>::min(), 8192 },
         // Beyond what a window can open at: bounded, while the limit itself is kept.
@@ -236,7 +244,11 @@ TEST_F (SavedStateTest, UnreadableStatesChangeNothing)
     for (int i = 0; i < 100000; ++i)
         deep += "<a>";
 
-    struct Case { const char* name; std::vector<std::uint8_t> bytes; };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
     const Case cases[] = {
         { "empty", {} },
         { "magic only", std::vector<std::uint8_t> (validBytes.begin(), validBytes.begin() + 8) },

@@ -40,16 +40,21 @@ struct Entry
 };
 
 const Entry corpus[] = {
-    { "fresh.bin", [] { Stelvane p; return save (p); }, 0, 0, 10000.0f },
+    { "fresh.bin", []
+{ Stelvane p; return save (p); }, 0, 0, 10000.0f },
     { "editor-closed-1200x700.bin", afterEditorClosed, 1200, 700, 440.0f },
     { "lower-case-root.bin",
-      [] { Stelvane p; return edited (save (p), [] (juce::XmlElement& x) { x.setTagName ("parameters"); }); },
+      []
+{ Stelvane p; return edited (save (p), [] (juce::XmlElement& x) { x.setTagName ("parameters"); }); },
       0, 0, 10000.0f },
     { "missing-frequency-record.bin",
-      [] { Stelvane p; return edited (save (p), [] (juce::XmlElement& x) { x.removeChildElement (x.getChildByAttribute ("id", "frequency"), true); }); },
+      []
+{ Stelvane p; return edited (save (p), [] (juce::XmlElement& x) { x.removeChildElement (x.getChildByAttribute ("id", "frequency"), true); }); },
       0, 0, 123.0f },
     { "letters-as-width.bin",
-      [] { return edited (afterEditorClosed(), [] (juce::XmlElement& x) { x.setAttribute ("editorWidth", "wide"); }); },
+      []
+{ return edited (afterEditorClosed(), [] (juce::XmlElement& x)
+  { x.setAttribute ("editorWidth", "wide"); }); },
       0, 700, 440.0f },
 };
 } // namespace

@@ -22,7 +22,7 @@ inline std::string checkRestore (Stelvane& processor, const void* data, std::siz
 
     const auto after = observe (processor);
     const auto xml = StateReaderGate::isReadable (data, sizeInBytes) ? juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes)
-                                                                 : nullptr;
+                                                                     : nullptr;
 
     const bool accepted = xml != nullptr && xml->hasTagName (type);
 
