@@ -133,7 +133,7 @@ TEST_F (InstancePair, AnyBlockSizeGivesTheSameCurve)
 
     for (const int size : { 2, 3, 5, 17, 100, 511, 1024 })
     {
-        enginetest::ChannelTest::TearDown();
+        Stelvane::resetReferenceChannel(); // each pair starts from a channel as at load time
         generator = testsupport::makeProcessor (true);
         analyzer = testsupport::makeProcessor (false);
         run (samples / size + 1, gain, size);
