@@ -1,8 +1,8 @@
-#include "BareXDisplay.h"
 #include "EditorTestSupport.h"
 #include "support/TestSupport.h"
 
 #include "editor/CreditsText.h"
+#include "host/X11Screen.h"
 
 #include <string>
 #include <vector>
@@ -201,7 +201,7 @@ TEST_F (EditorLifecycle, RestoredSizesOpenAndPaintOnTheDisplay)
         { 1200, 700, 1200, 700 },
     };
 
-    prepareBareXDisplay();
+    measure::prepareDisplay();
 
     for (const auto& c : cases)
     {
